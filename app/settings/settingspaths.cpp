@@ -1,0 +1,127 @@
+#include "app/settings/settingspaths.h"
+
+#include "app/settings/credential.h"
+#include "app/settings/inifile.h"
+#include "app/settings/settingserror.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr char DataFolderSection[] = "DB_YOL";
+constexpr char DataFolderKey[] = "Veri Tabani Yol";
+constexpr char OpeningSection[] = "ACILIS";
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+QString latin1(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+} // namespace
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString settingsFolder()
+{
+    return joinPath(programFolder(), latin1(SettingsFolderName));
+}
+
+QString dbSettingsFile(const QString &settingsDir)
+{
+    return joinPath(settingsDir, latin1(DbSettingsFileName));
+}
+
+QString openingSettingsFile(const QString &settingsDir)
+{
+    return joinPath(settingsDir, latin1(OpeningSettingsFileName));
+}
+
+QString vehicleListFile(const QString &settingsDir)
+{
+    return joinPath(settingsDir, latin1(VehicleListFileName));
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    QString f = folder;
+    while (f.size() > 1 && isSeparator(f.back()) && f.at(f.size() - 2) != QLatin1Char(':'))
+        f.chop(1);
+    if (!f.isEmpty() && isSeparator(f.back()))
+        return f + name;
+    return f + QLatin1Char('/') + name;
+}
+
+QString firmDatabasePath(const QString &dataFolder)
+{
+    return joinPath(dataFolder, QStringLiteral("FIRMA") + latin1(DatabaseExtension));
+}
+
+QString companyDatabasePath(const QString &dataFolder, const QString &dataYol)
+{
+    bool bad = dataYol.isEmpty() || dataYol == QLatin1String(".") || dataYol == QLatin1String("..");
+    for (QChar c : dataYol)
+        bad =
+            bad || isSeparator(c) || c == QLatin1Char(':') || c.category() == QChar::Other_Control;
+    if (bad)
+        throw SettingsError(QStringLiteral("Geçersiz veri tabanı adı: \"%1\"").arg(dataYol));
+    return joinPath(dataFolder, dataYol + latin1(DatabaseExtension));
+}
+
+QString emptyTemplatePath(const QString &dataFolder)
+{
+    return joinPath(dataFolder, QStringLiteral("Bos_Data/DATA") + latin1(DatabaseExtension));
+}
+
+QString readDataFolder(const QString &settingsDir)
+{
+    return IniFile::readString(dbSettingsFile(settingsDir), latin1(DataFolderSection),
+                               latin1(DataFolderKey), QString());
+}
+
+void writeDataFolder(const QString &settingsDir, const QString &dataFolder)
+{
+    IniFile::writeString(dbSettingsFile(settingsDir), latin1(DataFolderSection),
+                         latin1(DataFolderKey), dataFolder);
+}
+
+RememberMe loadRememberMe(const QString &settingsDir)
+{
+    const QString file = openingSettingsFile(settingsDir);
+    const QString section = latin1(OpeningSection);
+    RememberMe r;
+    r.animsa = IniFile::readString(file, section, QStringLiteral("ANIMSA"), QString());
+    r.firma = IniFile::readString(file, section, QStringLiteral("FIRMA"), QString());
+    r.kullanici = IniFile::readString(file, section, QStringLiteral("KULLANICI"), QString());
+    r.sifre =
+        DecodeCredential(IniFile::readString(file, section, QStringLiteral("SIFRE"), QString()));
+    return r;
+}
+
+bool saveRememberMe(const QString &settingsDir, bool remember, const QString &firma,
+                    const QString &kullanici, const QString &password)
+{
+    bool encoded = true;
+    QList<IniFile::KeyValue> values;
+    if (remember) {
+        const QString code = EncodeCredential(password, &encoded);
+        values = {{QStringLiteral("ANIMSA"), latin1(RememberTrue)},
+                  {QStringLiteral("FIRMA"), firma},
+                  {QStringLiteral("KULLANICI"), kullanici},
+                  {QStringLiteral("SIFRE"), encoded ? code : QString()}};
+    } else {
+        values = {{QStringLiteral("ANIMSA"), latin1(RememberFalse)},
+                  {QStringLiteral("FIRMA"), QString()},
+                  {QStringLiteral("KULLANICI"), QString()},
+                  {QStringLiteral("SIFRE"), QString()}};
+    }
+    IniFile::writeStrings(openingSettingsFile(settingsDir), latin1(OpeningSection), values);
+    return encoded;
+}

@@ -1,0 +1,214 @@
+// Settings and database paths, the data folder setting and the sign-in
+// window's remembered values as they land in Acilis.ini.
+
+#include "app/settings/settingserror.h"
+#include "app/settings/settingspaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsFiles();
+    void joinPath_data();
+    void joinPath();
+    void databasePaths();
+    void refusesCompanyNameLeavingDataFolder_data();
+    void refusesCompanyNameLeavingDataFolder();
+
+    void dataFolder();
+
+    void loadRememberMeKeepsRawValues();
+    void saveRememberMe_data();
+    void saveRememberMe();
+    void saveRememberMeIntoMissingFolderFails();
+
+private:
+    static QByteArray readAll(const QString &path);
+    static void put(const QString &path, const QByteArray &bytes);
+};
+
+QByteArray TestSettingsPaths::readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestSettingsPaths::put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestSettingsPaths::settingsFiles()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QCOMPARE(programFolder(), program);
+    QCOMPARE(settingsFolder(), program + "/Ayarlar");
+    QCOMPARE(dbSettingsFile("/opt/orv/Ayarlar"), QStringLiteral("/opt/orv/Ayarlar/Db_Ayar.ini"));
+    QCOMPARE(openingSettingsFile("/opt/orv/Ayarlar"),
+             QStringLiteral("/opt/orv/Ayarlar/Acilis.ini"));
+    QCOMPARE(vehicleListFile("/opt/orv/Ayarlar/"), QStringLiteral("/opt/orv/Ayarlar/AracListe"));
+}
+
+void TestSettingsPaths::joinPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected"); // folder joined with "X.FDB"
+
+    QTest::newRow("local folder") << "/srv/orv"
+                                  << "/srv/orv/X.FDB";
+    QTest::newRow("trailing slash") << "/srv/orv/"
+                                    << "/srv/orv/X.FDB";
+    QTest::newRow("several trailing slashes") << "/srv/orv//"
+                                              << "/srv/orv/X.FDB";
+    QTest::newRow("server address") << "localhost:/srv/orv"
+                                    << "localhost:/srv/orv/X.FDB";
+    QTest::newRow("server address, trailing slash") << "localhost:/srv/orv/"
+                                                    << "localhost:/srv/orv/X.FDB";
+    QTest::newRow("server root") << "localhost:/"
+                                 << "localhost:/X.FDB";
+    QTest::newRow("server root, doubled") << "localhost://"
+                                          << "localhost:/X.FDB";
+    QTest::newRow("local root") << "/"
+                                << "/X.FDB";
+    QTest::newRow("Windows server folder") << "sunucu:C:\\ORV\\Data\\"
+                                           << "sunucu:C:\\ORV\\Data/X.FDB";
+    QTest::newRow("Windows drive root") << "sunucu:C:\\"
+                                        << "sunucu:C:\\X.FDB";
+}
+
+void TestSettingsPaths::joinPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(::joinPath(folder, "X.FDB"), expected);
+}
+
+void TestSettingsPaths::databasePaths()
+{
+    QCOMPARE(firmDatabasePath("localhost:/srv/orv/"),
+             QStringLiteral("localhost:/srv/orv/FIRMA.FDB"));
+    QCOMPARE(companyDatabasePath("localhost:/srv/orv", "DATA3"),
+             QStringLiteral("localhost:/srv/orv/DATA3.FDB"));
+    QCOMPARE(companyDatabasePath("/srv/orv/", QString::fromUtf8("Şube 2")),
+             QString::fromUtf8("/srv/orv/Şube 2.FDB"));
+    QCOMPARE(emptyTemplatePath("/srv/orv/"), QStringLiteral("/srv/orv/Bos_Data/DATA.FDB"));
+}
+
+void TestSettingsPaths::refusesCompanyNameLeavingDataFolder_data()
+{
+    QTest::addColumn<QString>("dataYol");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("parent folder") << "../etc/DATA";
+    QTest::newRow("absolute path") << "/tmp/DATA";
+    QTest::newRow("backslash") << "..\\DATA";
+    QTest::newRow("other server") << "baska:/srv/DATA";
+    QTest::newRow("line break") << "DATA\n";
+}
+
+void TestSettingsPaths::refusesCompanyNameLeavingDataFolder()
+{
+    QFETCH(QString, dataYol);
+    QVERIFY_THROWS_EXCEPTION(SettingsError, companyDatabasePath("/srv/orv", dataYol));
+}
+
+void TestSettingsPaths::dataFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(readDataFolder(dir.path()), QString());
+
+    put(dir.filePath("Db_Ayar.ini"), "[DB_YOL]\r\nVeri Tabani Yol= localhost:/srv/orv/ \r\n");
+    QCOMPARE(readDataFolder(dir.path()), QStringLiteral("localhost:/srv/orv/"));
+
+    writeDataFolder(dir.path(), "/home/ofis/Veri");
+    QCOMPARE(readAll(dir.filePath("Db_Ayar.ini")),
+             QByteArray("[DB_YOL]\nVeri Tabani Yol=/home/ofis/Veri\n"));
+    QCOMPARE(readDataFolder(dir.path()), QStringLiteral("/home/ofis/Veri"));
+}
+
+void TestSettingsPaths::loadRememberMeKeepsRawValues()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const RememberMe none = loadRememberMe(dir.path());
+    QVERIFY(none.animsa.isEmpty() && none.firma.isEmpty() && none.kullanici.isEmpty() &&
+            none.sifre.isEmpty());
+
+    // "true" in small letters is not "True"; deciding that is the caller's
+    // job, so the value comes back exactly as written.
+    put(dir.filePath("Acilis.ini"), "[ACILIS]\nANIMSA=true\nFIRMA=01\nKULLANICI=ay\xc5\x9f"
+                                    "e\nSIFRE=OM9Z\n");
+    const RememberMe r = loadRememberMe(dir.path());
+    QCOMPARE(r.animsa, QStringLiteral("true"));
+    QCOMPARE(r.firma, QStringLiteral("01"));
+    QCOMPARE(r.kullanici, QString::fromUtf8("ayşe"));
+    QCOMPARE(r.sifre, QStringLiteral("abc"));
+}
+
+void TestSettingsPaths::saveRememberMe_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("passwordStored");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("remember") << true << QString::fromUtf8("ş") << true
+                              << QByteArray(
+                                     "[ACILIS]\nANIMSA=True\nFIRMA=01\nKULLANICI=ali\nSIFRE=/W\n");
+    QTest::newRow("do not remember")
+        << false << "abc" << true
+        << QByteArray("[ACILIS]\nANIMSA=False\nFIRMA=\nKULLANICI=\nSIFRE=\n");
+    QTest::newRow("password the code page cannot hold is not stored")
+        << true << QString::fromUtf8("parolaə") << false
+        << QByteArray("[ACILIS]\nANIMSA=True\nFIRMA=01\nKULLANICI=ali\nSIFRE=\n");
+}
+
+void TestSettingsPaths::saveRememberMe()
+{
+    QFETCH(bool, remember);
+    QFETCH(QString, password);
+    QFETCH(bool, passwordStored);
+    QFETCH(QByteArray, file);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Values left from an earlier sign-in are overwritten, not appended.
+    put(dir.filePath("Acilis.ini"), "[ACILIS]\nANIMSA=True\nFIRMA=09\nKULLANICI=eski\nSIFRE=OG\n");
+
+    QCOMPARE(::saveRememberMe(dir.path(), remember, "01", "ali", password), passwordStored);
+    QCOMPARE(readAll(dir.filePath("Acilis.ini")), file);
+
+    const RememberMe r = loadRememberMe(dir.path());
+    QCOMPARE(r.animsa, QString::fromLatin1(remember ? "True" : "False"));
+    QCOMPARE(r.firma, remember ? QStringLiteral("01") : QString());
+    QCOMPARE(r.kullanici, remember ? QStringLiteral("ali") : QString());
+    QCOMPARE(r.sifre, remember && passwordStored ? password : QString());
+}
+
+void TestSettingsPaths::saveRememberMeIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath("Ayarlar");
+    try {
+        ::saveRememberMe(settings, true, "01", "ali", "abc");
+        QFAIL("saving into a missing settings folder succeeded");
+    } catch (const SettingsError &e) {
+        QVERIFY2(e.message().contains(settings + "/Acilis.ini"), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSettingsPaths)
+#include "tst_settingspaths.moc"
