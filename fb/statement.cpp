@@ -455,6 +455,11 @@ void Statement::fillInput()
             break;
         }
         case SQL_BLOB: {
+            if (v.canConvert<BlobId>() && v.userType() == qMetaTypeId<BlobId>()) {
+                const BlobId id = v.value<BlobId>();
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
             const QByteArray data =
                 v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
             const BlobId id = writeBlob(m_connection, m_transaction, data);

@@ -48,12 +48,17 @@ struct Column
     unsigned nullOffset = 0;
 };
 
-// A blob's id as the engine hands it out (ISC_QUAD).
+// A blob's id as the engine hands it out (ISC_QUAD). A parameter given a
+// BlobId keeps the stored blob without reading and writing it again.
 struct BlobId
 {
     quint32 high;
     quint32 low;
 };
+
+} // namespace fb
+Q_DECLARE_METATYPE(fb::BlobId)
+namespace fb {
 
 QByteArray readBlob(Connection &connection, Transaction &transaction, const BlobId &id);
 BlobId writeBlob(Connection &connection, Transaction &transaction, const QByteArray &data);

@@ -1,0 +1,161 @@
+-- Company database: one file per company, copied from the empty template
+-- Bos_Data/DATA.FDB. Character set UTF8, dialect 3.
+--
+-- Decisions kept here:
+-- * A person's hand-outs (DEMIRBAS_ZIMMET, KKD_ZIMMET) and trainings (ISG)
+--   belong to the person: deleting the person deletes them too (foreign keys
+--   with ON DELETE CASCADE), so no rows are left behind that no list shows.
+-- * TOPLAM_KM of a job card is the distance driven, GIRIS_KM - CIKIS_KM. It is
+--   NULL when either reading is missing or when the return reading is lower
+--   than the departure reading (a typing error, not a negative trip), so that
+--   sums never count a wrong figure.
+-- * SP_ARAC_KM gives one row per plate: the highest odometer reading found on
+--   the plate's job cards, departure or return.
+-- * Long texts of the company (ADRES, NOTLAR) are VARCHAR columns, so that
+--   lists read them with the row.
+
+CREATE GENERATOR GEN_PERSONEL_ID;
+CREATE GENERATOR GEN_DEMIRBAS_ZIMMET_ID;
+CREATE GENERATOR GEN_KKD_ZIMMET_ID;
+CREATE GENERATOR GEN_ISG_ID;
+CREATE GENERATOR GEN_ARAC_ID;
+CREATE GENERATOR GEN_ARAC_HAREKET_ID;
+CREATE GENERATOR GEN_IS_TIPI_ID;
+
+CREATE TABLE PERSONEL (
+    ID              INTEGER NOT NULL,
+    ADI_SOYADI      VARCHAR(100),
+    TCNO            VARCHAR(20),
+    GIRIS_TARIH     DATE,
+    TELEFON         VARCHAR(30),
+    PLAKA           VARCHAR(20),
+    IBAN            VARCHAR(40),
+    KAN_GRUBU       VARCHAR(20),
+    ADRES           VARCHAR(1000),
+    RESIM           BLOB SUB_TYPE BINARY,
+    EHLIYET         DATE,
+    DIJITAL_EHLIYET DATE,
+    PSIKOTEKNIK     DATE,
+    SRC             DATE,
+    DOGUM_TARIHI    DATE,
+    CONSTRAINT PK_PERSONEL PRIMARY KEY (ID)
+);
+
+CREATE TABLE DEMIRBAS_ZIMMET (
+    ID             INTEGER NOT NULL,
+    PERSONEL_ID    INTEGER,
+    MALZEME        VARCHAR(100),
+    SERI_NO        VARCHAR(50),
+    VERILIS_TARIHI DATE,
+    MIKTAR         VARCHAR(20),
+    CONSTRAINT PK_DEMIRBAS_ZIMMET PRIMARY KEY (ID),
+    CONSTRAINT FK_DEMIRBAS_PERSONEL FOREIGN KEY (PERSONEL_ID)
+        REFERENCES PERSONEL (ID) ON DELETE CASCADE
+);
+
+CREATE TABLE KKD_ZIMMET (
+    ID             INTEGER NOT NULL,
+    PERSONEL_ID    INTEGER,
+    MALZEME        VARCHAR(100),
+    SERI_NO        VARCHAR(50),
+    VERILIS_TARIHI DATE,
+    MIKTAR         VARCHAR(20),
+    CONSTRAINT PK_KKD_ZIMMET PRIMARY KEY (ID),
+    CONSTRAINT FK_KKD_PERSONEL FOREIGN KEY (PERSONEL_ID)
+        REFERENCES PERSONEL (ID) ON DELETE CASCADE
+);
+
+CREATE TABLE ISG (
+    ID           INTEGER NOT NULL,
+    PERSONEL_ID  INTEGER,
+    EGITIM_TURU  VARCHAR(100),
+    ALDIGI_TARIH DATE,
+    BITIS_TARIHI DATE,
+    CONSTRAINT PK_ISG PRIMARY KEY (ID),
+    CONSTRAINT FK_ISG_PERSONEL FOREIGN KEY (PERSONEL_ID)
+        REFERENCES PERSONEL (ID) ON DELETE CASCADE
+);
+
+CREATE TABLE ARAC (
+    ID             INTEGER NOT NULL,
+    PLAKA          VARCHAR(20),
+    MARKA          VARCHAR(50),
+    MODEL          VARCHAR(50),
+    YIL            INTEGER,
+    SIGORTA        DATE,
+    MUAYENE        DATE,
+    KASKO          DATE,
+    PBAKIM         DATE,
+    OBAKIM_KM      INTEGER,
+    BAKIM_PERYODU  INTEGER,
+    TAKOGRAF       DATE,
+    RUHSAT_SERINO  VARCHAR(30),
+    ARAC_TIPI      VARCHAR(50),
+    ARAC_GRUBU     VARCHAR(50),
+    KOLTUK_SIGORTA DATE,
+    KURUM          VARCHAR(100),
+    BIRIM          VARCHAR(100),
+    KBELGESI       VARCHAR(5),
+    HGS            VARCHAR(30),
+    NOTLAR         VARCHAR(2000),
+    CONSTRAINT PK_ARAC PRIMARY KEY (ID)
+);
+
+CREATE TABLE ARAC_HAREKET (
+    ID           INTEGER NOT NULL,
+    ISLEM_TARIHI DATE,
+    PLAKA        VARCHAR(20),
+    SURUCU_ADI   VARCHAR(100),
+    CIKIS_TARIHI DATE,
+    CIKIS_SAAT   TIME,
+    CIKIS_KM     INTEGER,
+    GIRIS_TARIHI DATE,
+    GIRIS_SAAT   TIME,
+    GIRIS_KM     INTEGER,
+    TOPLAM_KM    INTEGER,
+    IS_TIPI      VARCHAR(60),
+    ACIKLAMA     VARCHAR(250),
+    CONSTRAINT PK_ARAC_HAREKET PRIMARY KEY (ID)
+);
+
+CREATE TABLE IS_TIPI (
+    ID            INTEGER NOT NULL,
+    IS_TIPI_TANIM VARCHAR(60),
+    CONSTRAINT PK_IS_TIPI PRIMARY KEY (ID)
+);
+
+-- The job-card list is read newest first; the mileage lists group by plate
+-- and filter by date; the reminders filter by due dates.
+CREATE DESCENDING INDEX IX_ARAC_HAREKET_TARIH ON ARAC_HAREKET (ISLEM_TARIHI);
+CREATE INDEX IX_ARAC_HAREKET_TARIH_ASC ON ARAC_HAREKET (ISLEM_TARIHI);
+CREATE INDEX IX_ARAC_HAREKET_PLAKA ON ARAC_HAREKET (PLAKA);
+CREATE INDEX IX_ARAC_PLAKA ON ARAC (PLAKA);
+CREATE INDEX IX_ISG_BITIS ON ISG (BITIS_TARIHI);
+
+SET TERM ^ ;
+
+CREATE TRIGGER ARAC_HAREKET_TOPLAM_KM FOR ARAC_HAREKET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (NEW.CIKIS_KM IS NULL OR NEW.GIRIS_KM IS NULL OR NEW.GIRIS_KM < NEW.CIKIS_KM) THEN
+        NEW.TOPLAM_KM = NULL;
+    ELSE
+        NEW.TOPLAM_KM = NEW.GIRIS_KM - NEW.CIKIS_KM;
+END^
+
+CREATE PROCEDURE SP_ARAC_KM
+RETURNS (OP_PLAKA VARCHAR(20), OP_KM INTEGER)
+AS
+BEGIN
+    FOR SELECT PLAKA,
+               MAX(COALESCE(MAXVALUE(CIKIS_KM, GIRIS_KM), CIKIS_KM, GIRIS_KM))
+          FROM ARAC_HAREKET
+         WHERE PLAKA IS NOT NULL
+         GROUP BY PLAKA
+          INTO :OP_PLAKA, :OP_KM
+    DO
+        SUSPEND;
+END^
+
+SET TERM ; ^
