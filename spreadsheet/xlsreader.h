@@ -1,0 +1,69 @@
+#pragma once
+
+// Reads the first worksheet of an Excel 97-2003 workbook (.xls) as text, for
+// the imports. Parsing is done by libfreexl when the file is opened.
+//
+// Usage:
+//     xls::Reader reader;
+//     if (!reader.open(path))
+//         return showError(reader.errorString());   // Turkish, names the file
+//     for (int r = 1; r <= reader.rowCount(); ++r)
+//         plate = reader.text(r, 1);
+//
+// Cell texts:
+//   text            as stored
+//   empty cell      empty string (also outside rowCount()/columnCount())
+//   whole number    its digits: "-42", "1000000000000" (no grouping)
+//   decimal number  Turkish notation, up to 15 significant digits: "12,5";
+//                   very large or small values in exponent form: "1E+20"
+//   boolean         "1" or "0"
+//   date            "dd.mm.yyyy"
+//   time            "hh:mm", or "hh:mm:ss" when the seconds are not zero
+//   date and time   "dd.mm.yyyy hh:mm", or "dd.mm.yyyy hh:mm:ss" when the
+//                   seconds are not zero
+//   formula         its stored result; empty when the file keeps none
+// Whether a number is a date or time follows the cell's number format.
+//
+// rowCount() and columnCount() stop at the last row and column that hold
+// something: the empty rows some programs leave at the end are not data.
+
+#include <QString>
+
+namespace xls {
+
+class Reader
+{
+public:
+    Reader() = default;
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // Opens `path` and selects its first worksheet. On failure returns false;
+    // errorString() says why in Turkish.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    QString errorString() const { return m_error; }
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    QString sheetName() const { return m_sheetName; }
+
+    // 1-based row and column.
+    QString text(int row, int column) const;
+
+private:
+    bool isEmptyCell(unsigned row, unsigned short column) const;
+
+    const void *m_handle = nullptr;
+    QString m_error;
+    QString m_sheetName;
+    int m_rows = 0;
+    int m_columns = 0;
+};
+
+// Turkish rendering of a number as text() gives it ("12,5", "-3", "1E+20").
+QString formatNumber(double value);
+
+} // namespace xls
