@@ -1,5 +1,7 @@
 #include "xlsreader.h"
 
+#include "workbookscan.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,16 +61,7 @@ QString shortTime(QStringView t)
 
 QString formatNumber(double value)
 {
-    if (!std::isfinite(value))
-        return QString();
-    if (value == 0)
-        return QStringLiteral("0");
-    if (value == std::floor(value) && std::fabs(value) <= 9007199254740992.0)
-        return QString::number(qint64(value));
-    QString s = QString::number(value, 'g', 15);
-    s.replace(u'.', u',');
-    s.replace(u'e', u'E');
-    return s;
+    return detail::numberText(value);
 }
 
 Reader::~Reader()
@@ -84,6 +77,7 @@ void Reader::close()
     m_rows = 0;
     m_columns = 0;
     m_sheetName.clear();
+    m_cells.clear();
 }
 
 bool Reader::open(const QString &path)
@@ -114,6 +108,20 @@ bool Reader::open(const QString &path)
         }
     }
 
+    detail::WorkbookScan scan = detail::scanWorkbook(path);
+    if (scan.encrypted) {
+        m_error = failure(path, QStringLiteral("dosya parola korumalı; parolayı kaldırıp "
+                                               "yeniden kaydedin."));
+        return false;
+    }
+    if (scan.longestSplitString > 0) {
+        m_error = failure(path, QStringLiteral("dosyada %1 karakterlik çok uzun bir metin var; "
+                                               "bu uzunlukta metin okunamıyor. Metni kısaltıp "
+                                               "dosyayı yeniden kaydedin.")
+                                    .arg(scan.longestSplitString));
+        return false;
+    }
+
     const QByteArray name = QFile::encodeName(path);
     const void *handle = nullptr;
     const int rc = freexl_open(name.constData(), &handle);
@@ -124,6 +132,7 @@ bool Reader::open(const QString &path)
         return false;
     }
     m_handle = handle;
+    m_cells = std::move(scan.cells);
 
     unsigned int value = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK &&
@@ -175,6 +184,9 @@ bool Reader::open(const QString &path)
 
 bool Reader::isEmptyCell(unsigned row, unsigned short column) const
 {
+    const auto known = m_cells.constFind(detail::cellKey(row, column));
+    if (known != m_cells.constEnd())
+        return known->isEmpty();
     FreeXL_CellValue v;
     if (freexl_get_cell_value(m_handle, row, column, &v) != FREEXL_OK)
         return true;
@@ -197,6 +209,9 @@ QString Reader::text(int row, int column) const
 {
     if (!m_handle || row < 1 || column < 1 || row > m_rows || column > m_columns)
         return QString();
+    const auto known = m_cells.constFind(detail::cellKey(unsigned(row - 1), unsigned(column - 1)));
+    if (known != m_cells.constEnd())
+        return *known;
     FreeXL_CellValue v;
     if (freexl_get_cell_value(m_handle, unsigned(row - 1), static_cast<unsigned short>(column - 1),
                               &v) != FREEXL_OK)

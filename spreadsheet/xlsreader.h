@@ -17,16 +17,23 @@
 //   decimal number  Turkish notation, up to 15 significant digits: "12,5";
 //                   very large or small values in exponent form: "1E+20"
 //   boolean         "1" or "0"
+//   error           as Turkish Excel shows it: "#SAYI/0!", "#YOK", ...
 //   date            "dd.mm.yyyy"
 //   time            "hh:mm", or "hh:mm:ss" when the seconds are not zero
 //   date and time   "dd.mm.yyyy hh:mm", or "dd.mm.yyyy hh:mm:ss" when the
 //                   seconds are not zero
-//   formula         its stored result; empty when the file keeps none
+//   formula         its stored result, shown by the rules above; empty when
+//                   the file keeps none
 // Whether a number is a date or time follows the cell's number format.
+//
+// Files that are encrypted, or hold a text too long for the parser (one
+// string over three or more records, from about 8,200 characters on), are
+// refused with a message saying so.
 //
 // rowCount() and columnCount() stop at the last row and column that hold
 // something: the empty rows some programs leave at the end are not data.
 
+#include <QHash>
 #include <QString>
 
 namespace xls {
@@ -61,6 +68,7 @@ private:
     QString m_sheetName;
     int m_rows = 0;
     int m_columns = 0;
+    QHash<quint32, QString> m_cells; // formula results and error cells
 };
 
 // Turkish rendering of a number as text() gives it ("12,5", "-3", "1E+20").

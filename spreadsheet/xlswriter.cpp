@@ -543,7 +543,17 @@ std::vector<SstBucket> sst(Out &o, const Plan &p, int perBucket)
         const QString &s = p.strings[i];
         const bool wide = needsHighByte(s);
         const int unit = wide ? 2 : 1;
-        if (room() < 3 + unit)
+        // Characters that fit when the string starts with `firstRoom` bytes
+        // left in a record and may run on into one CONTINUE record.
+        auto fitsWithOneContinue = [&](qint64 firstRoom) {
+            return (firstRoom - 3) / unit + (kMaxRecordData - 1) / unit;
+        };
+        // Start a fresh record when the string does not have room for its
+        // header and first character, or when starting afresh saves it a
+        // second CONTINUE record: libfreexl misreads strings spread over
+        // three records, and only a few long strings pay for this.
+        if (room() < 3 + unit || (s.size() > fitsWithOneContinue(room()) &&
+                                  s.size() <= fitsWithOneContinue(kMaxRecordData)))
             nextRecord();
         if (i % size_t(perBucket) == 0)
             buckets.push_back({quint32(o.pos()), quint16(o.pos() - rec)});
