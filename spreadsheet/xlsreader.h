@@ -1,7 +1,10 @@
 #pragma once
 
 // Reads the first worksheet of an Excel 97-2003 workbook (.xls) as text, for
-// the imports. Parsing is done by libfreexl when the file is opened.
+// the imports. open() parses the whole sheet with libfreexl and keeps its
+// texts; the Reader holds no file handle afterwards. libfreexl can crash on
+// damaged files, so on Unix it runs in a short-lived child process: a crash
+// or a parse that takes longer than kParseTimeoutMs becomes an error text.
 //
 // Usage:
 //     xls::Reader reader;
@@ -33,24 +36,24 @@
 // rowCount() and columnCount() stop at the last row and column that hold
 // something: the empty rows some programs leave at the end are not data.
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace xls {
 
 class Reader
 {
 public:
-    Reader() = default;
-    ~Reader();
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
+    // The parse of one file is given up after this long (damaged files).
+    static constexpr int kParseTimeoutMs = 120000;
 
-    // Opens `path` and selects its first worksheet. On failure returns false;
+    // Opens `path` and reads its first worksheet. On failure returns false;
     // errorString() says why in Turkish.
     bool open(const QString &path);
     void close();
-    bool isOpen() const { return m_handle != nullptr; }
+    bool isOpen() const { return m_open; }
     QString errorString() const { return m_error; }
 
     int rowCount() const { return m_rows; }
@@ -61,14 +64,13 @@ public:
     QString text(int row, int column) const;
 
 private:
-    bool isEmptyCell(unsigned row, unsigned short column) const;
-
-    const void *m_handle = nullptr;
     QString m_error;
     QString m_sheetName;
     int m_rows = 0;
     int m_columns = 0;
-    QHash<quint32, QString> m_cells; // formula results and error cells
+    bool m_open = false;
+    QByteArray m_utf8;           // all cell texts, row by row
+    std::vector<quint32> m_ends; // where each cell's text ends in m_utf8
 };
 
 // Turkish rendering of a number as text() gives it ("12,5", "-3", "1E+20").
