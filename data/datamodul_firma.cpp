@@ -6,14 +6,31 @@ TFrm_DataModule_Firma *Frm_DataModule_Firma = nullptr;
 
 namespace {
 
-const QStringList firmaColumns = {
-    "ID",          "FIRMA_KODU",  "UNVANI",      "ADRES_1",       "ADRES_2",    "POSTA_KODU",
-    "ILCE",        "IL",          "TELEFON_1",   "TELEFON_2",     "FAKS",       "GSM",
-    "VERGI_DAIRESI", "VERGI_NO",  "WEB_ADRESI",  "EMAIL_ADRESI",  "OZEL_ALAN_1", "OZEL_ALAN_2",
-    "OZEL_ALAN_3", "OZEL_ALAN_4", "DATA_YOL",    "NOTLAR"};
+const QStringList firmaColumns = {"ID",
+                                  "FIRMA_KODU",
+                                  "UNVANI",
+                                  "ADRES_1",
+                                  "ADRES_2",
+                                  "POSTA_KODU",
+                                  "ILCE",
+                                  "IL",
+                                  "TELEFON_1",
+                                  "TELEFON_2",
+                                  "FAKS",
+                                  "GSM",
+                                  "VERGI_DAIRESI",
+                                  "VERGI_NO",
+                                  "WEB_ADRESI",
+                                  "EMAIL_ADRESI",
+                                  "OZEL_ALAN_1",
+                                  "OZEL_ALAN_2",
+                                  "OZEL_ALAN_3",
+                                  "OZEL_ALAN_4",
+                                  "DATA_YOL",
+                                  "NOTLAR"};
 
-const QStringList kullaniciColumns = {"ID",  "KULLANICI_ADI", "SIFRE",   "EKLE",
-                                      "SIL", "DEGISTIR",      "INCELE",  "YONETICI"};
+const QStringList kullaniciColumns = {"ID",  "KULLANICI_ADI", "SIFRE",  "EKLE",
+                                      "SIL", "DEGISTIR",      "INCELE", "YONETICI"};
 
 } // namespace
 

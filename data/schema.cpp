@@ -36,12 +36,24 @@ void createDatabase(const QString &path, const QString &script)
 
 } // namespace
 
-QString catalogueSchema() { return resource(QStringLiteral("catalogue.sql")); }
+QString catalogueSchema()
+{
+    return resource(QStringLiteral("catalogue.sql"));
+}
 
-QString companySchema() { return resource(QStringLiteral("company.sql")); }
+QString companySchema()
+{
+    return resource(QStringLiteral("company.sql"));
+}
 
-void createCatalogueDatabase(const QString &path) { createDatabase(path, catalogueSchema()); }
+void createCatalogueDatabase(const QString &path)
+{
+    createDatabase(path, catalogueSchema());
+}
 
-void createCompanyDatabase(const QString &path) { createDatabase(path, companySchema()); }
+void createCompanyDatabase(const QString &path)
+{
+    createDatabase(path, companySchema());
+}
 
 } // namespace data

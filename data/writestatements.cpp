@@ -11,9 +11,9 @@ void configure(ds::DataSet &d, const TableStatements &t)
             sets << c + QStringLiteral(" = :") + c;
     }
     d.setSelectSql(t.select);
-    d.setInsertSql(QStringLiteral("INSERT INTO %1(%2)\nVALUES(%3)")
-                       .arg(t.table, t.columns.join(QStringLiteral(", ")),
-                            params.join(QStringLiteral(", "))));
+    d.setInsertSql(
+        QStringLiteral("INSERT INTO %1(%2)\nVALUES(%3)")
+            .arg(t.table, t.columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
     d.setUpdateSql(QStringLiteral("UPDATE %1\nSET %2\nWHERE ID = :OLD_ID")
                        .arg(t.table, sets.join(QStringLiteral(",\n    "))));
     d.setDeleteSql(QStringLiteral("DELETE FROM %1\nWHERE ID = :OLD_ID").arg(t.table));

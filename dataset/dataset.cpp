@@ -78,8 +78,8 @@ double pow10(int n)
 
 fb::Error noStatement(const char *what)
 {
-    return fb::Error(QStringLiteral("Bu veri kümesinde %1 komutu tanımlı değil.")
-                         .arg(QString::fromUtf8(what)));
+    return fb::Error(
+        QStringLiteral("Bu veri kümesinde %1 komutu tanımlı değil.").arg(QString::fromUtf8(what)));
 }
 
 } // namespace
@@ -94,7 +94,10 @@ DataSet::DataSet(fb::Connection *connection, fb::Transaction *transaction, QObje
 
 DataSet::~DataSet() = default;
 
-void DataSet::setSelectSql(const QString &sql) { m_selectSql = sql; }
+void DataSet::setSelectSql(const QString &sql)
+{
+    m_selectSql = sql;
+}
 
 void DataSet::setParameter(const QString &name, const QVariant &value)
 {
@@ -123,7 +126,7 @@ void DataSet::open()
     if (m_selectSql.trimmed().isEmpty())
         throw noStatement("seçme");
     fb::Statement s(*m_connection, *m_transaction, m_selectSql);
-    bindParameters(s, nullptr, nullptr);
+    bindParameters(s, nullptr, nullptr, true);
     s.open();
 
     emit aboutToReset();
@@ -388,7 +391,7 @@ void DataSet::fullRefresh()
     const QVariant key = keyValue();
     const int oldIndex = m_current;
     fb::Statement s(*m_connection, *m_transaction, m_selectSql);
-    bindParameters(s, nullptr, nullptr);
+    bindParameters(s, nullptr, nullptr, true);
     s.open();
     emit aboutToReset();
     fetchAll(s);
@@ -426,12 +429,13 @@ void DataSet::refreshRecord()
 bool DataSet::reread(const std::vector<QVariant> &record, std::vector<char> &out)
 {
     fb::Statement s(*m_connection, *m_transaction, m_refreshSql);
-    bindParameters(s, &record, &record);
+    bindParameters(s, &record, &record, true);
     s.open();
     const bool found = s.fetch();
     if (found) {
         if (s.columnCount() != fieldCount())
-            throw fb::Error(QStringLiteral("Yeniden okuma komutu seçme komutuyla aynı alanları vermiyor."));
+            throw fb::Error(
+                QStringLiteral("Yeniden okuma komutu seçme komutuyla aynı alanları vermiyor."));
         packRow(s, out);
     }
     s.close();
@@ -439,20 +443,19 @@ bool DataSet::reread(const std::vector<QVariant> &record, std::vector<char> &out
 }
 
 void DataSet::bindParameters(fb::Statement &s, const std::vector<QVariant> *record,
-                             const std::vector<QVariant> *original) const
+                             const std::vector<QVariant> *original, bool masterFirst) const
 {
     const QStringList masterLinked = masterParameterNames();
     for (const QString &name : s.parameterNames()) {
         int f = -1;
-        // A detail's link to its master (":id" in "where personel_id=:id")
-        // always means the master's field, also in the re-read statement.
-        if (m_master && masterLinked.contains(name)) {
+        // In the select and the re-read, a detail's link to its master (":id"
+        // in "where personel_id=:id") means the master's field, not the record's.
+        if (masterFirst && m_master && masterLinked.contains(name)) {
             s.setParameter(name, m_master->isOpen() ? m_master->fieldValue(name) : QVariant());
             continue;
         }
         if (record) {
-            if (name.startsWith(QLatin1String("OLD_")) &&
-                (f = fieldIndex(name.mid(4))) >= 0) {
+            if (name.startsWith(QLatin1String("OLD_")) && (f = fieldIndex(name.mid(4))) >= 0) {
                 s.setParameter(name, (*original)[size_t(f)]);
                 continue;
             }
@@ -548,7 +551,10 @@ int DataSet::recordCount() const
     return m_viewIsIdentity ? int(m_rows.size()) : int(m_view.size());
 }
 
-int DataSet::sourceRow(int row) const { return m_viewIsIdentity ? row : m_view[size_t(row)]; }
+int DataSet::sourceRow(int row) const
+{
+    return m_viewIsIdentity ? row : m_view[size_t(row)];
+}
 
 int DataSet::viewRowOf(int src) const
 {
@@ -705,7 +711,10 @@ void DataSet::setFieldText(const QString &name, const QString &text)
     setFieldText(requireField(name), text);
 }
 
-void DataSet::setFieldText(int field, const QString &text) { setFieldValue(field, QVariant(text)); }
+void DataSet::setFieldText(int field, const QString &text)
+{
+    setFieldValue(field, QVariant(text));
+}
 
 std::vector<QVariant> DataSet::loadRecord(int src) const
 {
@@ -781,8 +790,7 @@ void DataSet::insert()
     std::vector<QVariant> record(m_fields.size());
     const int key = fieldIndex(m_keyField);
     if (!m_generator.isEmpty() && key >= 0)
-        record[size_t(key)] =
-            qlonglong(m_connection->generatorValue(*m_transaction, m_generator));
+        record[size_t(key)] = qlonglong(m_connection->generatorValue(*m_transaction, m_generator));
     std::vector<char> bytes;
     packValues(record, bytes);
     const int row = recordCount();
@@ -823,11 +831,11 @@ void DataSet::post()
     const int src = sourceRow(m_current);
     if (m_state == State::Insert) {
         fb::Statement s(*m_connection, *m_transaction, m_insertSql);
-        bindParameters(s, &m_buffer, &m_buffer);
+        bindParameters(s, &m_buffer, &m_buffer, false);
         s.execute();
     } else if (m_modified) {
         fb::Statement s(*m_connection, *m_transaction, m_updateSql);
-        bindParameters(s, &m_buffer, &m_original);
+        bindParameters(s, &m_buffer, &m_original, false);
         s.execute();
     }
     // Read the row back, so that what the database filled in shows.
@@ -890,7 +898,7 @@ void DataSet::remove()
     const int src = sourceRow(m_current);
     const std::vector<QVariant> record = loadRecord(src);
     fb::Statement s(*m_connection, *m_transaction, m_deleteSql);
-    bindParameters(s, &record, &record);
+    bindParameters(s, &record, &record, false);
     s.execute();
     const int row = m_current;
     emit rowAboutToBeRemoved(row);

@@ -36,7 +36,7 @@ struct Field
     QString name;
     fb::Kind kind = fb::Kind::Null;
     int scale = 0;
-    int charLength = 0; // longest text, in characters (0: no limit known)
+    int charLength = 0;   // longest text, in characters (0: no limit known)
     bool grouped = false; // show whole numbers and decimals with thousands grouping
 };
 
@@ -86,7 +86,7 @@ public:
     // Fields.
     int fieldCount() const { return int(m_fields.size()); }
     const Field &field(int index) const { return m_fields[size_t(index)]; }
-    int fieldIndex(const QString &name) const; // -1 when absent; ignores case
+    int fieldIndex(const QString &name) const;   // -1 when absent; ignores case
     int requireField(const QString &name) const; // throws when absent
     void setGrouped(const QString &field, bool grouped);
 
@@ -175,7 +175,7 @@ private:
     // Fills a statement's parameters: from the record (and "OLD_" from the
     // original) when given, then the set's own parameters, then the master.
     void bindParameters(fb::Statement &s, const std::vector<QVariant> *record,
-                        const std::vector<QVariant> *original) const;
+                        const std::vector<QVariant> *original, bool masterFirst) const;
     bool reread(const std::vector<QVariant> &record, std::vector<char> &out);
     void setState(State s);
     void setCurrentInternal(int row, bool force = false);
@@ -198,9 +198,9 @@ private:
 
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldByName;
-    std::vector<char> m_arena;         // packed rows, back to back
-    std::vector<size_t> m_rows;        // offset of each source row in the arena
-    std::vector<int> m_view;           // visible rows as source rows (identity when unused)
+    std::vector<char> m_arena;  // packed rows, back to back
+    std::vector<size_t> m_rows; // offset of each source row in the arena
+    std::vector<int> m_view;    // visible rows as source rows (identity when unused)
     bool m_viewIsIdentity = true;
     int m_current = -1;
     State m_state = State::Inactive;

@@ -10,9 +10,15 @@ const QLocale &locale()
     return tr;
 }
 
-QString date(const QDate &d) { return d.isValid() ? d.toString(dateFormat) : QString(); }
+QString date(const QDate &d)
+{
+    return d.isValid() ? d.toString(dateFormat) : QString();
+}
 
-QString time(const QTime &t) { return t.isValid() ? t.toString(timeFormat) : QString(); }
+QString time(const QTime &t)
+{
+    return t.isValid() ? t.toString(timeFormat) : QString();
+}
 
 QString dateTime(const QDateTime &dt)
 {
@@ -62,9 +68,15 @@ QString decimal(double d, int decimals, bool grouped)
     return frac.isEmpty() ? intPart : intPart + QLatin1Char(',') + frac;
 }
 
-QString countFooter(qint64 n) { return QLatin1Char(' ') + integer(n, true); }
+QString countFooter(qint64 n)
+{
+    return QLatin1Char(' ') + integer(n, true);
+}
 
-QString sumFooter(double d) { return decimal(std::round(d), 0, true); }
+QString sumFooter(double d)
+{
+    return decimal(std::round(d), 0, true);
+}
 
 QVariant parseDate(const QString &text)
 {
@@ -118,13 +130,20 @@ QVariant parseDecimal(const QString &text)
     double d = locale().toDouble(t, &ok); // "1.234,5" and "12,5"
     if (!ok || !std::isfinite(d))
         throw InputError(
-            QStringLiteral("\"%1\" geçerli bir sayı değil. Ondalık ayırıcı olarak virgül kullanınız (12,5).")
+            QStringLiteral(
+                "\"%1\" geçerli bir sayı değil. Ondalık ayırıcı olarak virgül kullanınız (12,5).")
                 .arg(t));
     return d;
 }
 
-QString fold(const QString &text) { return locale().toLower(text); }
+QString fold(const QString &text)
+{
+    return locale().toLower(text);
+}
 
-QString upper(const QString &text) { return locale().toUpper(text); }
+QString upper(const QString &text)
+{
+    return locale().toUpper(text);
+}
 
 } // namespace ds::formats

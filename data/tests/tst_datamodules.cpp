@@ -1,4 +1,291 @@
+// The catalogue and company data modules on real databases: shared
+// transactions, keys, re-reads, master and detail, reports and lock conflicts.
+
+#include "data/datamodul.h"
+#include "data/datamodul_firma.h"
+#include "data/schema.h"
+#include "fb/statement.h"
+
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+
+struct Company
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("FIRMA01.FDB");
+    TFrm_DataModule module;
+    Company()
+    {
+        data::createCompanyDatabase(path);
+        module.connectCompany(path);
+    }
+    QVariant committed(const QString &sql)
+    {
+        fb::Connection c;
+        fb::ConnectOptions o;
+        o.database = path;
+        c.open(o);
+        fb::Transaction t(&c);
+        fb::Statement s(c, t, sql);
+        s.open();
+        return s.fetch() ? s.value(0) : QVariant();
+    }
+};
+
+} // namespace
+
+class TestDataModules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commitAndRollbackActOnEverySetOfTheTransaction();
+    void jobTypesHaveTheirOwnTransaction();
+    void cancelledRecordLeavesAGap();
+    void totalKmComesBackWithTheRow_data();
+    void totalKmComesBackWithTheRow();
+    void mileageProcedureGivesOneRowPerPlate();
+    void perPersonSetsFollowThePerson();
+    void deletingAPersonDeletesTheirRows();
+    void reportQueryTakesItsParameters();
+    void lockConflictFailsAtOnceAndKeepsEditing();
+    void catalogueSharesOneGenerator();
+};
+
+void TestDataModules::commitAndRollbackActOnEverySetOfTheTransaction()
+{
+    Company c;
+    auto &m = c.module;
+    m.Tbl_Personel.open();
+    m.Tbl_Arac.open();
+    m.Tbl_Personel.insert();
+    m.Tbl_Personel.setFieldText("ADI_SOYADI", "Ayşe Güneş");
+    m.Tbl_Personel.post();
+    m.Tbl_Arac.insert();
+    m.Tbl_Arac.setFieldText("PLAKA", "34 ABC 123");
+    m.Tbl_Arac.post();
+    // A rollback issued for the vehicles undoes the person too.
+    m.pFIBTransaction1.rollbackRetaining();
+    QCOMPARE(m.Tbl_Personel.recordCount(), 0);
+    QCOMPARE(m.Tbl_Arac.recordCount(), 0);
+    m.Tbl_Personel.insert();
+    m.Tbl_Personel.setFieldText("ADI_SOYADI", "Ali Veli");
+    m.Tbl_Personel.post();
+    m.Tbl_Arac.insert();
+    m.Tbl_Arac.setFieldText("PLAKA", "06 XYZ 42");
+    m.Tbl_Arac.post();
+    QCOMPARE(c.committed("select count(*) from personel").toInt(), 0);
+    m.pFIBTransaction1.commitRetaining(); // issued for either, commits both
+    QCOMPARE(c.committed("select count(*) from personel").toInt(), 1);
+    QCOMPARE(c.committed("select plaka from arac").toString(), QString("06 XYZ 42"));
+}
+
+void TestDataModules::jobTypesHaveTheirOwnTransaction()
+{
+    Company c;
+    auto &m = c.module;
+    m.Tbl_Personel.open();
+    m.Tbl_IsTipi.open();
+    m.Tbl_Personel.insert();
+    m.Tbl_Personel.setFieldText("ADI_SOYADI", "Kalır");
+    m.Tbl_Personel.post();
+    m.Tbl_IsTipi.insert();
+    m.Tbl_IsTipi.setFieldText("IS_TIPI_TANIM", "Sevkiyat");
+    m.Tbl_IsTipi.post();
+    m.pFIBTransaction2.rollbackRetaining();
+    QCOMPARE(m.Tbl_IsTipi.recordCount(), 0);
+    QCOMPARE(m.Tbl_Personel.recordCount(), 1);
+    m.Database.close(); // closing commits what is still open
+    QCOMPARE(c.committed("select adi_soyadi from personel").toString(), QString("Kalır"));
+}
+
+void TestDataModules::cancelledRecordLeavesAGap()
+{
+    Company c;
+    auto &m = c.module;
+    m.Tbl_Personel.open();
+    m.Tbl_Personel.insert();
+    const int first = m.Tbl_Personel.keyValue().toInt();
+    m.pFIBTransaction1.rollbackRetaining();
+    m.Tbl_Personel.cancel();
+    m.Tbl_Personel.insert();
+    QCOMPARE(m.Tbl_Personel.keyValue().toInt(), first + 1);
+}
+
+void TestDataModules::totalKmComesBackWithTheRow_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QVariant>("total");
+    QTest::newRow("trip") << "12.000"
+                          << "12.150" << QVariant(qlonglong(150));
+    QTest::newRow("no return reading") << "12000"
+                                       << "" << QVariant();
+    QTest::newRow("no readings") << ""
+                                 << "" << QVariant();
+    QTest::newRow("return below departure") << "500"
+                                            << "400" << QVariant();
+    QTest::newRow("standing still") << "700"
+                                    << "700" << QVariant(qlonglong(0));
+}
+
+void TestDataModules::totalKmComesBackWithTheRow()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, in);
+    QFETCH(QVariant, total);
+    Company c;
+    auto &h = c.module.Tbl_Arac_Hareket;
+    h.open();
+    h.insert();
+    h.setFieldText("PLAKA", "34 ABC 123");
+    h.setFieldText("CIKIS_KM", out);
+    h.setFieldText("GIRIS_KM", in);
+    h.post();
+    QCOMPARE(h.fieldValue("TOPLAM_KM"), total);
+    // The same on an update.
+    h.setFieldText("GIRIS_KM", "99999");
+    h.post();
+    QCOMPARE(h.fieldValue("TOPLAM_KM").isNull(), out.isEmpty());
+}
+
+void TestDataModules::mileageProcedureGivesOneRowPerPlate()
+{
+    Company c;
+    c.module.Database.executeScript(R"(
+        insert into arac_hareket (id, plaka, cikis_km, giris_km) values (1, '34 A 1', 100, 200);
+        insert into arac_hareket (id, plaka, cikis_km, giris_km) values (2, '34 A 1', 200, null);
+        insert into arac_hareket (id, plaka, cikis_km, giris_km) values (3, '34 A 1', 250, 240);
+        insert into arac_hareket (id, plaka, cikis_km, giris_km) values (4, '06 B 2', null, null);
+        insert into arac_hareket (id, plaka, cikis_km, giris_km) values (5, null, 1, 9);
+    )");
+    auto &r = c.module.Tbl_Rapor;
+    r.setSelectSql("select op_plaka, op_km from sp_arac_km order by op_plaka");
+    r.open();
+    QCOMPARE(r.recordCount(), 2);
+    QCOMPARE(r.value(0, 0).toString(), QString("06 B 2"));
+    QVERIFY(r.value(0, 1).isNull());
+    QCOMPARE(r.value(1, 0).toString(), QString("34 A 1"));
+    QCOMPARE(r.value(1, 1).toInt(), 250);
+}
+
+void TestDataModules::perPersonSetsFollowThePerson()
+{
+    Company c;
+    auto &m = c.module;
+    m.Database.executeScript(R"(
+        insert into personel (id, adi_soyadi) values (1, 'Bir');
+        insert into personel (id, adi_soyadi) values (2, 'İki');
+        insert into isg (id, personel_id, egitim_turu) values (1, 1, 'Yangın');
+        insert into isg (id, personel_id, egitim_turu) values (2, 2, 'İlk yardım');
+        insert into isg (id, personel_id, egitim_turu) values (3, 2, 'Yüksekte çalışma');
+        set generator gen_isg_id to 3;
+    )");
+    m.Tbl_Personel.open();
+    m.Tbl_isg.close();
+    m.Tbl_isg.open();
+    QCOMPARE(m.Tbl_isg.recordCount(), 1);
+    m.Tbl_Personel.next();
+    QCOMPARE(m.Tbl_isg.recordCount(), 2);
+    m.Tbl_isg.insert();
+    m.Tbl_isg.setFieldValue("PERSONEL_ID", m.Tbl_Personel.keyValue());
+    m.Tbl_isg.setFieldText("BITIS_TARIHI", "31.12.2030");
+    m.Tbl_isg.post(); // re-read through "personel_id=:id" of the person, not the row's own id
+    QCOMPARE(m.Tbl_isg.fieldText("BITIS_TARIHI"), QString("31.12.2030"));
+    QCOMPARE(m.Tbl_isg.keyValue().toInt(), 4);
+}
+
+void TestDataModules::deletingAPersonDeletesTheirRows()
+{
+    Company c;
+    auto &m = c.module;
+    m.Database.executeScript(R"(
+        insert into personel (id, adi_soyadi) values (1, 'Bir');
+        insert into demirbas_zimmet (id, personel_id, malzeme) values (1, 1, 'Laptop');
+        insert into kkd_zimmet (id, personel_id, malzeme) values (1, 1, 'Baret');
+        insert into isg (id, personel_id, egitim_turu) values (1, 1, 'Yangın');
+    )");
+    m.Tbl_Personel.open();
+    m.Tbl_Personel.remove();
+    m.pFIBTransaction1.commitRetaining();
+    for (const char *t : {"demirbas_zimmet", "kkd_zimmet", "isg"})
+        QCOMPARE(c.committed(QString("select count(*) from %1").arg(t)).toInt(), 0);
+}
+
+void TestDataModules::reportQueryTakesItsParameters()
+{
+    Company c;
+    const QDate today = QDate::currentDate();
+    c.module.Database.executeScript(
+        QString("insert into arac (id, plaka, sigorta) values (1, 'YAKIN', '%1');"
+                "insert into arac (id, plaka, sigorta) values (2, 'UZAK', '%2');"
+                "insert into arac (id, plaka, sigorta) values (3, 'GECMIS', '%3');")
+            .arg(today.addDays(10).toString(Qt::ISODate), today.addDays(40).toString(Qt::ISODate),
+                 today.addDays(-1).toString(Qt::ISODate)));
+    auto &r = c.module.Tbl_Rapor;
+    r.close();
+    r.setSelectSql(
+        QStringList{"select * from arac", " where 1=1 ", " AND (SIGORTA >=:p1 and SIGORTA<=:p2) "}
+            .join('\n'));
+    r.setParameter("p1", today);
+    r.setParameter("p2", today.addDays(15));
+    r.open();
+    QCOMPARE(r.recordCount(), 1);
+    QCOMPARE(r.fieldValue("PLAKA").toString(), QString("YAKIN"));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, r.edit()); // read only
+}
+
+void TestDataModules::lockConflictFailsAtOnceAndKeepsEditing()
+{
+    Company c;
+    c.module.Database.executeImmediate("insert into personel (id, adi_soyadi) values (1, 'Bir')");
+    TFrm_DataModule second;
+    second.connectCompany(c.path);
+    c.module.Tbl_Personel.open();
+    second.Tbl_Personel.open();
+    c.module.Tbl_Personel.setFieldText("TELEFON", "111");
+    c.module.Tbl_Personel.post(); // holds the row until committed
+    second.Tbl_Personel.setFieldText("TELEFON", "222");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        second.Tbl_Personel.post();
+        QFAIL("the second post must be refused");
+    } catch (const fb::Error &e) {
+        QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
+    }
+    QVERIFY(timer.elapsed() < 2000);
+    QCOMPARE(second.Tbl_Personel.state(), ds::DataSet::State::Edit);
+    QCOMPARE(second.Tbl_Personel.fieldValue("TELEFON").toString(), QString("222"));
+}
+
+void TestDataModules::catalogueSharesOneGenerator()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("FIRMA.FDB");
+    data::createCatalogueDatabase(path);
+    TFrm_DataModule_Firma m;
+    m.connectCatalogue(path);
+    m.Tbl_Firma_Tanim.open();
+    m.Tbl_Kullanici.open();
+    m.Tbl_Firma_Tanim.insert();
+    m.Tbl_Firma_Tanim.setFieldText("FIRMA_KODU", "01");
+    m.Tbl_Firma_Tanim.setFieldText("NOTLAR", "uzun not");
+    m.Tbl_Firma_Tanim.post();
+    m.Tbl_Kullanici.insert();
+    m.Tbl_Kullanici.setFieldText("KULLANICI_ADI", "ali");
+    m.Tbl_Kullanici.setFieldText("YONETICI", "False");
+    m.Tbl_Kullanici.post();
+    QCOMPARE(m.Tbl_Firma_Tanim.keyValue().toInt(), 1);
+    QCOMPARE(m.Tbl_Kullanici.keyValue().toInt(), 2);
+    QCOMPARE(m.Tbl_Firma_Tanim.fieldValue("NOTLAR").toString(), QString("uzun not"));
+    m.IBTransaction.commitRetaining();
+    m.Tbl_Kullanicilar.open();
+    QVERIFY(m.Tbl_Kullanicilar.locate("KULLANICI_ADI", "ali"));
+    QVERIFY(!m.Tbl_Kullanicilar.locate("KULLANICI_ADI", "Ali"));
+}
+
+QTEST_GUILESS_MAIN(TestDataModules)
 #include "tst_datamodules.moc"
