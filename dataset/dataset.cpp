@@ -823,9 +823,20 @@ void DataSet::edit()
     setState(State::Edit);
 }
 
+void DataSet::addEditorFlush(QObject *owner, std::function<void()> flush)
+{
+    m_flushes.emplace_back(owner, std::move(flush));
+}
+
 void DataSet::post()
 {
     requireOpen();
+    if (!isEditing())
+        return;
+    std::erase_if(m_flushes, [](const auto &f) { return f.first.isNull(); });
+    for (const auto &f : std::vector(m_flushes))
+        if (f.first)
+            f.second();
     if (!isEditing())
         return;
     const int src = sourceRow(m_current);

@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -125,6 +126,10 @@ public:
     void cancel();
     void remove(); // deletes the current record at once
     bool isModified() const { return m_modified; }
+    // Editors bound to the set hand over text still being typed before a post
+    // (a flush may throw InputError, and then nothing is posted). A flush is
+    // dropped when its owner is destroyed.
+    void addEditorFlush(QObject *owner, std::function<void()> flush);
 
     // Filtering and ordering, applied over the rows held.
     using Filter = std::function<bool(const DataSet &, int sourceRow)>;
@@ -211,6 +216,7 @@ private:
     bool m_modified = false;
     int m_insertSourceRow = -1;
 
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_flushes;
     Filter m_filter;
     int m_sortField = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
