@@ -590,8 +590,12 @@ WorkbookScan scanWorkbook(const QString &path)
             for (quint32 i = 0; i < unique; ++i) {
                 int crossings = 0;
                 int length = 0;
-                if (!c.string(nullptr, &crossings, &length))
+                if (!c.string(nullptr, &crossings, &length)) {
+                    // Fewer strings than announced, or one running past the
+                    // table: libfreexl reads such tables out of bounds.
+                    scan.brokenStrings = true;
                     break;
+                }
                 if (crossings >= 2)
                     scan.longestSplitString = std::max(scan.longestSplitString, length);
             }

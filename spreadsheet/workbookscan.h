@@ -5,6 +5,8 @@
 //   * FILEPASS: the workbook is encrypted;
 //   * shared strings spread over three or more records, which libfreexl
 //     either refuses or returns as garbage;
+//   * a shared string table that does not add up, on which libfreexl reads
+//     out of bounds;
 //   * the stored results of formulas, and error cells, on the first
 //     worksheet (libfreexl reports formulas as empty and errors as 1).
 // The walk never trusts a length or sector number it has not checked against
@@ -20,6 +22,7 @@ struct WorkbookScan
     bool walked = false;        // the container and workbook globals were readable
     bool encrypted = false;     // FILEPASS seen
     int longestSplitString = 0; // characters of the longest string over 3+ records
+    bool brokenStrings = false; // the shared string table does not add up
     // Texts for formula and error cells of the first worksheet, keyed by
     // cellKey(row, column) with 0-based row and column.
     QHash<quint32, QString> cells;

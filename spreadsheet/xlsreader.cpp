@@ -377,11 +377,20 @@ bool Reader::open(const QString &path)
                                                    "kaydedip yeniden deneyin."));
             return false;
         }
+        if (head != QByteArray::fromHex("D0CF11E0A1B11AE1")) {
+            m_error = failure(path, statusText(FREEXL_INVALID_CFBF_HEADER));
+            return false;
+        }
     }
 
     const detail::WorkbookScan scan = detail::scanWorkbook(path);
     if (scan.encrypted) {
         m_error = failure(path, passwordText());
+        return false;
+    }
+    if (scan.brokenStrings) {
+        m_error = failure(path, QStringLiteral("dosya bozuk; metin tablosu eksik ya da "
+                                               "hatalı."));
         return false;
     }
     if (scan.longestSplitString > 0) {
