@@ -1,0 +1,90 @@
+#pragma once
+
+// The sign-in window: choose a company by its code, give a user name and a
+// password the catalogue knows; a passed check connects the company database,
+// opens the main window and closes this one.
+
+#include "app/settings/settingspaths.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The data-access components of the platform the program came from kept
+// connection aliases in the user's registry, and the program removed two
+// stale ones at start. Our connections keep nothing outside the settings
+// files, so there is nothing to remove; the step stays so that the start-up
+// order reads as it runs.
+void removeStaleAliases();
+
+class TFrm_Giris : public QDialog
+{
+    Q_OBJECT
+public:
+    // The maker's lines under the sign-in group.
+    static constexpr char MakerName[] = "Daredaz Yazılım";
+    static constexpr char MakerPhone[] = "0 (312) 000 00 00";
+    static constexpr char MakerMobile[] = "0 (500) 000 00 00";
+    static constexpr char WebAddress[] = "www.daredaz.com.tr";
+    static constexpr char WebUrl[] = "https://www.daredaz.com.tr";
+    static constexpr char MailAddress[] = "destek@daredaz.com.tr";
+    static constexpr char MailSubject[] = "ORV Personel Arac Takip";
+
+    // Creating the window runs the alias clean-up and creates the catalogue
+    // and the company data modules (Frm_DataModule_Firma, Frm_DataModule)
+    // unless they exist already; it connects nothing. settingsDir is where
+    // Db_Ayar.ini and Acilis.ini live.
+    explicit TFrm_Giris(const QString &settingsDir = settingsFolder(), QWidget *parent = nullptr);
+    ~TFrm_Giris() override;
+
+    const QString &settingsDir() const { return m_settingsDir; }
+    // As read from Db_Ayar.ini when the window was shown.
+    const QString &dataFolder() const { return m_dataFolder; }
+
+    QComboBox *cxComboBox1 = nullptr; // company code, list of the catalogue's codes
+    QLineEdit *cxTextEdit1 = nullptr; // user name
+    QLineEdit *cxTextEdit2 = nullptr; // password
+    QCheckBox *cb1 = nullptr;         // remember me
+    QPushButton *cxButton1 = nullptr; // OK
+    QPushButton *cxButton2 = nullptr; // cancel
+    QLabel *lblWeb = nullptr;
+    QLabel *lblMail = nullptr;
+
+public slots:
+    // Sign in. Every failure stops at its step and leaves the window open:
+    // wrong company code, empty user name or password do nothing; an unknown
+    // user or a wrong password is told in a "Uyarı" box; a database or file
+    // error is shown in the standard error box.
+    void cxButton1Click();
+    void cxButton2Click();
+    void lblWebClick();
+    void lblMailClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Run once, when the window is first shown: reads the data folder,
+    // connects the catalogue, lists the company codes and loads the
+    // remembered values. A failure is shown and skips the remaining steps;
+    // the window opens all the same.
+    void FormShow();
+    void pressOk();
+    // Undoes a sign-in that failed after the company was connected: the
+    // half-opened main window goes and the company connection is closed, so
+    // that the next OK starts from the beginning.
+    void discardMainWindow();
+
+    QString m_settingsDir;
+    QString m_dataFolder;
+    bool m_formShowRun = false;
+};
+
+// The program's sign-in window while it exists.
+extern TFrm_Giris *Frm_Giris;

@@ -1,0 +1,44 @@
+// The program entry: the application, the sign-in window, and, after a
+// successful sign-in, the main window's event loop.
+
+#include "app/giris.h"
+#include "data/datamodul.h"
+#include "data/datamodul_firma.h"
+#include "ui/main/anaform.h"
+#include "widgets/dialogs.h"
+#include "widgets/errorreport.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char **argv)
+{
+    // The command line is not read; Qt gets it only because it needs argc and
+    // argv to start.
+    Application app(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+
+    // Qt's own texts in Turkish: "Evet"/"Hayır" on the question boxes.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_tr"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    int result = 0;
+    {
+        Frm_Giris = new TFrm_Giris;
+        Frm_Giris->exec();
+        delete Frm_Giris; // clears Frm_Giris
+    }
+
+    // The sign-in created the main window only if it succeeded.
+    if (FRMANAFORM)
+        result = QApplication::exec();
+
+    delete FRMANAFORM;
+    delete Frm_DataModule;       // closes the company connection, committing
+    delete Frm_DataModule_Firma; // closes the catalogue connection, committing
+    return result;
+}
