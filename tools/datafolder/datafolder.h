@@ -28,6 +28,14 @@ private:
     QString m_message;
 };
 
+// fillDemo's refusal of a company that already holds personnel, vehicles or
+// job cards (see DemoSize::append); orv-veri exits with 3 for it.
+class CompanyNotEmpty : public Error
+{
+public:
+    using Error::Error;
+};
+
 // --- A new data folder ------------------------------------------------------
 
 struct CreateOptions

@@ -489,12 +489,13 @@ private:
         const qint64 vehicles = count(QStringLiteral("ARAC"));
         const qint64 cards = count(QStringLiteral("ARAC_HAREKET"));
         if (people + vehicles + cards > 0)
-            throw Error(QStringLiteral("Firmada zaten kayıt var (%1 personel, %2 araç, %3 iş "
-                                       "kartı); örnek veriler iki kez eklenmez. Yine de eklemek "
-                                       "için --ekle verin.")
-                            .arg(people)
-                            .arg(vehicles)
-                            .arg(cards));
+            throw CompanyNotEmpty(
+                QStringLiteral("Firmada zaten kayıt var (%1 personel, %2 araç, %3 iş "
+                               "kartı); örnek veriler iki kez eklenmez. Yine de eklemek "
+                               "için --ekle verin.")
+                    .arg(people)
+                    .arg(vehicles)
+                    .arg(cards));
     }
 
     QStringList column(const QString &sql)

@@ -2,7 +2,8 @@
 // company with demonstration data. See "orv-veri --help".
 //
 // Exit codes: 0 done, 1 the work failed (the reason is on stderr), 2 the
-// command line was wrong.
+// command line was wrong, 3 "demo" found the company already filled (and
+// added nothing), so scripts can tell that apart from a failure.
 
 #include "datafolder.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitAlreadyFilled = 3;
 
 QTextStream &out()
 {
@@ -304,6 +306,10 @@ int main(int argc, char *argv[])
             return commandSettings(args);
         if (command == QLatin1String("demo"))
             return commandDemo(args);
+    } catch (const datafolder::CompanyNotEmpty &e) {
+        out().flush();
+        err() << "Hata: " << e.message() << "\n";
+        return ExitAlreadyFilled;
     } catch (const datafolder::Error &e) {
         out().flush();
         err() << "Hata: " << e.message() << "\n";

@@ -611,7 +611,7 @@ void TestDataFolder::demoRefusesFilledCompanyUnlessAppending()
     try {
         fillDemo(path, size);
         QFAIL("a second fill was not refused");
-    } catch (const Error &e) {
+    } catch (const CompanyNotEmpty &e) {
         QVERIFY2(e.message().contains("--ekle"), qPrintable(e.message()));
     }
     QCOMPARE(dumpCompany(path), before);

@@ -89,7 +89,7 @@ void TestOrvVeri::createFillAndPointAtAFolder()
     QVERIFY2(r.out.contains("İş kartı          : 1.000"), qPrintable(r.out));
 
     r = orvVeri({"demo", folder, "--firma-kodu", "34", "--arac", "1"});
-    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.exitCode, 3); // already filled, told apart from a failure
     QVERIFY2(r.err.contains("--ekle"), qPrintable(r.err));
 
     r = orvVeri({"demo", folder, "--firma-kodu", "35", "--arac", "1"});
