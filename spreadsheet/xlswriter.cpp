@@ -95,15 +95,20 @@ enum : quint16 {
 class Out
 {
 public:
-    explicit Out(QByteArray &b) : m_b(b) {}
+    // Appends to `b`; the buffer runs ahead of the bytes written, finish()
+    // trims it.
+    explicit Out(QByteArray &b) : m_b(b), m_size(b.size()) {}
 
-    qint64 pos() const { return m_b.size(); }
+    qint64 pos() const { return m_size; }
     char *grow(qsizetype n)
     {
-        const qsizetype at = m_b.size();
-        m_b.resize(at + n);
-        return m_b.data() + at;
+        if (m_size + n > m_b.size())
+            m_b.resize(std::max(m_b.size() * 2, m_size + n + 65536));
+        char *p = m_b.data() + m_size;
+        m_size += n;
+        return p;
     }
+    void finish() { m_b.resize(m_size); }
     void u8(quint8 v) { *grow(1) = char(v); }
     void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
     void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
@@ -131,6 +136,7 @@ public:
 
 private:
     QByteArray &m_b;
+    qsizetype m_size;
 };
 
 bool needsHighByte(const QString &s)
@@ -243,11 +249,15 @@ Cell classify(const QVariant &v)
     case QMetaType::Nullptr:
         return c;
     case QMetaType::QString:
-        return textCell(v.toString());
+        return textCell(*static_cast<const QString *>(v.constData()));
     case QMetaType::Int:
+        return integerCell(*static_cast<const int *>(v.constData()));
+    case QMetaType::LongLong:
+        return integerCell(*static_cast<const qlonglong *>(v.constData()));
+    case QMetaType::Double:
+        return doubleCell(*static_cast<const double *>(v.constData()));
     case QMetaType::Short:
     case QMetaType::Long:
-    case QMetaType::LongLong:
     case QMetaType::SChar:
     case QMetaType::Char:
         return integerCell(v.toLongLong());
@@ -261,7 +271,6 @@ Cell classify(const QVariant &v)
             return textCell(QString::number(u));
         return integerCell(qint64(u));
     }
-    case QMetaType::Double:
     case QMetaType::Float:
         return doubleCell(v.toDouble());
     case QMetaType::Bool:
@@ -269,7 +278,7 @@ Cell classify(const QVariant &v)
         c.rk = v.toBool() ? 1 : 0;
         return c;
     case QMetaType::QDate: {
-        const QDate d = v.toDate();
+        const QDate d = *static_cast<const QDate *>(v.constData());
         if (!d.isValid())
             return c;
         if (d < kFirstDate || d > kLastDate)
@@ -343,6 +352,69 @@ struct Extent
     bool empty() const { return first == end; }
 };
 
+// Unique strings for the SST. An open-addressing table over the strings'
+// indexes with a cheap hash: the shared strings of a 650,000-cell list are
+// found in a fraction of the time QHash<QString> takes.
+class StringTable
+{
+public:
+    quint32 intern(std::vector<QString> &strings, const QString &s)
+    {
+        if ((strings.size() + 1) * 2 > m_slots.size())
+            grow(strings);
+        const quint64 h = hash(s);
+        for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0) {
+                m_slots[i] = quint32(strings.size() + 1);
+                m_hashes[i] = h;
+                strings.push_back(s);
+                return quint32(strings.size() - 1);
+            }
+            if (m_hashes[i] == h && strings[slot - 1] == s)
+                return slot - 1;
+        }
+    }
+
+private:
+    static quint64 hash(const QString &s)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(s.size());
+        const ushort *c = s.utf16();
+        for (qsizetype i = 0; i < s.size(); ++i)
+            h = (h ^ c[i]) * 0x100000001B3ull;
+        return h ^ (h >> 29);
+    }
+    void grow(const std::vector<QString> &strings)
+    {
+        const size_t size = std::max<size_t>(1024, m_slots.size() * 2);
+        m_slots.assign(size, 0);
+        m_hashes.assign(size, 0);
+        m_mask = size - 1;
+        for (size_t k = 0; k < strings.size(); ++k) {
+            const quint64 h = hash(strings[k]);
+            size_t i = size_t(h) & m_mask;
+            while (m_slots[i])
+                i = (i + 1) & m_mask;
+            m_slots[i] = quint32(k + 1);
+            m_hashes[i] = h;
+        }
+    }
+
+    std::vector<quint32> m_slots; // string index + 1, 0 for a free slot
+    std::vector<quint64> m_hashes;
+    size_t m_mask = 0;
+};
+
+// A classified cell as the worksheet writer needs it: text cells keep only
+// their SST index.
+struct Packed
+{
+    double number = 0;
+    quint32 value = 0; // RK value, SST index or boolean
+    Kind kind = Kind::Empty;
+};
+
 struct Plan
 {
     int columns = 0;
@@ -353,21 +425,16 @@ struct Plan
     std::vector<Extent> rowExtents; // per input row
     std::vector<int> widths;        // characters per column
     std::vector<QString> strings;   // unique strings in first-use order
-    QHash<QString, quint32> stringIndex;
+    StringTable stringIndex;
     std::vector<quint32> captionStrings; // SST index per caption (0 for empty ones)
-    std::vector<quint32> cellStrings;    // SST index per text cell, in row order
+    std::vector<Packed> cells;           // every input cell, row after row
+    std::vector<size_t> rowStart;        // first entry of each input row in cells
     quint32 stringRefs = 0;              // cstTotal
 };
 
 quint32 internString(Plan &p, const QString &s)
 {
-    auto it = p.stringIndex.constFind(s);
-    if (it != p.stringIndex.constEnd())
-        return *it;
-    const quint32 idx = quint32(p.strings.size());
-    p.stringIndex.insert(s, idx);
-    p.strings.push_back(s);
-    return idx;
+    return p.stringIndex.intern(p.strings, s);
 }
 
 QString tooLongText(qsizetype row, int column, qsizetype length)
@@ -431,12 +498,23 @@ bool makePlan(const Sheet &sheet, Plan &p, QString *error)
     }
 
     p.rowExtents.resize(sheet.rows.size());
+    size_t cellCount = 0;
+    for (const auto &row : sheet.rows)
+        cellCount += row.size();
+    p.cells.resize(cellCount);
+    p.rowStart.reserve(sheet.rows.size() + 1);
+    size_t next = 0;
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         const auto &row = sheet.rows[r];
+        p.rowStart.push_back(next);
         int first = -1;
         int end = 0;
         for (size_t c = 0; c < row.size(); ++c) {
             const Cell cell = classify(row[c]);
+            Packed &packed = p.cells[next++];
+            packed.kind = cell.kind;
+            packed.number = cell.number;
+            packed.value = cell.rk;
             if (cell.kind == Kind::Empty)
                 continue;
             if (cell.kind == Kind::Text) {
@@ -444,7 +522,7 @@ bool makePlan(const Sheet &sheet, Plan &p, QString *error)
                     *error = tooLongText(qsizetype(r) + 1, int(c) + 1, cell.text.size());
                     return false;
                 }
-                p.cellStrings.push_back(internString(p, cell.text));
+                packed.value = internString(p, cell.text);
                 ++p.stringRefs;
             }
             p.widths[c] = std::max(p.widths[c], displayWidth(cell));
@@ -455,6 +533,7 @@ bool makePlan(const Sheet &sheet, Plan &p, QString *error)
         if (first >= 0)
             p.rowExtents[r] = {quint16(first), quint16(end)};
     }
+    p.rowStart.push_back(next);
     return true;
 }
 
@@ -713,7 +792,7 @@ inline void cellHeader(char *p, quint16 id, quint16 len, quint16 row, quint16 co
     qToLittleEndian(xf, p + 8);
 }
 
-void writeCell(Out &o, quint16 row, quint16 col, const Cell &c, quint32 sstIndex)
+void writeCell(Out &o, quint16 row, quint16 col, const Packed &c)
 {
     switch (c.kind) {
     case Kind::Empty:
@@ -721,13 +800,13 @@ void writeCell(Out &o, quint16 row, quint16 col, const Cell &c, quint32 sstIndex
     case Kind::Text: {
         char *p = o.grow(14);
         cellHeader(p, kLabelSst, 10, row, col, kXfGeneral);
-        qToLittleEndian(sstIndex, p + 10);
+        qToLittleEndian(c.value, p + 10);
         return;
     }
     case Kind::Rk: {
         char *p = o.grow(14);
         cellHeader(p, kRk, 10, row, col, kXfGeneral);
-        qToLittleEndian(c.rk, p + 10);
+        qToLittleEndian(c.value, p + 10);
         return;
     }
     case Kind::Number:
@@ -747,16 +826,15 @@ void writeCell(Out &o, quint16 row, quint16 col, const Cell &c, quint32 sstIndex
     case Kind::Error: {
         char *p = o.grow(12);
         cellHeader(p, kBoolErr, 8, row, col, kXfGeneral);
-        p[10] = char(c.kind == Kind::Bool ? c.rk : 0x24); // 0x24: #NUM!
+        p[10] = char(c.kind == Kind::Bool ? c.value : 0x24); // 0x24: #NUM!
         p[11] = char(c.kind == Kind::Error ? 1 : 0);
         return;
     }
     }
 }
 
-// Writes the cells of one sheet row; `nextString` walks the SST indexes of
-// the text cells in the order makePlan() met them.
-void writeRowCells(Out &o, const SheetRows &s, int row, size_t &nextString)
+// Writes the cells of one sheet row.
+void writeRowCells(Out &o, const SheetRows &s, int row)
 {
     const quint16 rw = quint16(row);
     if (s.plan.hasCaptions && row == 0) {
@@ -769,14 +847,11 @@ void writeRowCells(Out &o, const SheetRows &s, int row, size_t &nextString)
         }
         return;
     }
-    const auto &values = s.sheet.rows[s.firstInput + size_t(row - (s.plan.hasCaptions ? 1 : 0))];
-    for (size_t c = 0; c < values.size(); ++c) {
-        const Cell cell = classify(values[c]);
-        quint32 sstIndex = 0;
-        if (cell.kind == Kind::Text)
-            sstIndex = s.plan.cellStrings[nextString++];
-        writeCell(o, rw, quint16(c), cell, sstIndex);
-    }
+    const size_t input = s.firstInput + size_t(row - (s.plan.hasCaptions ? 1 : 0));
+    const size_t begin = s.plan.rowStart[input];
+    const size_t end = s.plan.rowStart[input + 1];
+    for (size_t i = begin; i < end; ++i)
+        writeCell(o, rw, quint16(i - begin), s.plan.cells[i]);
 }
 
 void colInfos(Out &o, const Plan &p)
@@ -805,7 +880,7 @@ void colInfos(Out &o, const Plan &p)
     }
 }
 
-void worksheet(Out &o, const SheetRows &s, size_t &nextString)
+void worksheet(Out &o, const SheetRows &s)
 {
     const Plan &p = s.plan;
     std::vector<int> used; // sheet rows that carry cells
@@ -898,7 +973,7 @@ void worksheet(Out &o, const SheetRows &s, size_t &nextString)
         cellStarts.clear();
         for (size_t k = i; k < j; ++k) {
             cellStarts.push_back(o.pos());
-            writeRowCells(o, s, used[k], nextString);
+            writeRowCells(o, s, used[k]);
         }
         const qint64 dbCell = o.pos();
         o.patch32(dbCellFields + 4 * block++, quint32(dbCell));
@@ -967,16 +1042,16 @@ bool buildWorkbookStream(const Sheet &sheet, QByteArray *stream, QString *error,
                   65536);
     Out o(bytes);
     const std::vector<qint64> sheetStarts = globals(o, plan);
-    size_t nextString = 0;
     for (int i = 0; i < plan.sheets; ++i) {
         o.patch32(sheetStarts[size_t(i)], quint32(o.pos()));
         const size_t first = size_t(i) * size_t(plan.rowsPerSheet);
         const int count = int(std::min(sheet.rows.size() - std::min(first, sheet.rows.size()),
                                        size_t(plan.rowsPerSheet)));
-        worksheet(o, SheetRows{sheet, plan, i, first, count}, nextString);
+        worksheet(o, SheetRows{sheet, plan, i, first, count});
     }
     if (sheetCount)
         *sheetCount = plan.sheets;
+    o.finish();
     *stream = std::move(bytes);
     return true;
 }

@@ -1,0 +1,24 @@
+"""Benchmark helper: opens an .xls with xlrd and touches every cell.
+
+usage: xlrd_read.py FILE.xls
+Prints the seconds spent and the number of cells seen.
+"""
+import sys
+import time
+
+import xlrd
+
+
+def main():
+    start = time.perf_counter()
+    book = xlrd.open_workbook(sys.argv[1])
+    sheet = book.sheet_by_index(0)
+    cells = 0
+    for r in range(sheet.nrows):
+        for value in sheet.row_values(r):
+            cells += 1
+    print("%.3f %d" % (time.perf_counter() - start, cells))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,221 @@
+// Speed of the .xls writer and reader next to xlwt, LibreOffice and xlrd.
+//
+// Makes 65,000 rows by 10 columns of mixed text, numbers and dates, writes
+// them with xls::Writer, hands the same rows as CSV to xlwt (Python) and to
+// LibreOffice, then reads our file back with xls::Reader and with xlrd.
+// Prints the times and the ratios.
+//
+// usage: xlsbench [rows] [work folder]
+
+#include "xlsreader.h"
+#include "xlswriter.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+struct Timed
+{
+    bool ok = false;
+    double seconds = 0; // wall clock of the whole command
+    QString output;
+};
+
+Timed runTimed(const QString &program, const QStringList &args)
+{
+    QElapsedTimer clock;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    clock.start();
+    p.start(program, args);
+    Timed t;
+    t.ok = p.waitForStarted(20000) && p.waitForFinished(30 * 60 * 1000) &&
+           p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    t.seconds = clock.nsecsElapsed() / 1e9;
+    t.output = QString::fromUtf8(p.readAll()).trimmed();
+    return t;
+}
+
+xls::Sheet makeData(int rows)
+{
+    const QStringList names = {QStringLiteral("Çağrı Işık"), QStringLiteral("Ayşe Öztürk"),
+                               QStringLiteral("Mehmet Şahin"), QStringLiteral("İpek Güneş"),
+                               QStringLiteral("Oğuz Kılıç")};
+    const QStringList cities = {QStringLiteral("İstanbul"), QStringLiteral("Ankara"),
+                                QStringLiteral("İzmir"),    QStringLiteral("Eskişehir"),
+                                QStringLiteral("Muğla"),    QStringLiteral("Çanakkale")};
+    xls::Sheet s;
+    s.captions = {QStringLiteral("Plaka"),         QStringLiteral("Sürücü"),
+                  QStringLiteral("Model yılı"),    QStringLiteral("Yakıt (lt)"),
+                  QStringLiteral("Muayene"),       QStringLiteral("Şehir"),
+                  QStringLiteral("Kilometre"),     QStringLiteral("Tutar"),
+                  QStringLiteral("Sigorta bitiş"), QStringLiteral("Not")};
+    s.rows.reserve(size_t(rows));
+    const QDate base(2015, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        s.rows.push_back(
+            {QStringLiteral("%1 ABC %2").arg(1 + i % 81, 2, 10, QLatin1Char('0')).arg(i),
+             names[i % names.size()], 1995 + i % 30, 20.5 + (i % 400) * 0.25,
+             base.addDays(i % 3000), cities[i % cities.size()], 1000 + i * 37, (i % 10000) * 1.15,
+             base.addDays(365 + i % 2500), QStringLiteral("Not %1").arg(i % 1000)});
+    }
+    return s;
+}
+
+QString csvField(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 17);
+    QString s = v.toString();
+    if (s.contains(u',') || s.contains(u'"'))
+        s = u'"' + s.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return s;
+}
+
+bool writeCsv(const QString &path, const xls::Sheet &s)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&f);
+    out << s.captions.join(u',') << '\n';
+    for (const auto &row : s.rows) {
+        QStringList fields;
+        for (const QVariant &v : row)
+            fields << csvField(v);
+        out << fields.join(u',') << '\n';
+    }
+    return true;
+}
+
+void line(const char *what, double seconds, const QString &note = QString())
+{
+    std::printf("  %-44s %9.3f s  %s\n", what, seconds, qPrintable(note));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 65000;
+    QTemporaryDir tmp;
+    const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    QDir().mkpath(work);
+    const QString scripts = QStringLiteral(XLS_BENCH_SCRIPTS);
+
+    std::printf("xls benchmark: %d rows x 10 columns (text, whole and decimal numbers, dates)\n",
+                rows);
+    const xls::Sheet data = makeData(rows);
+
+    // Writing
+    const QString ours = work + QStringLiteral("/ours.xls");
+    QElapsedTimer clock;
+    clock.start();
+    xls::Writer writer;
+    const bool written = writer.write(ours, data);
+    const double oursWrite = clock.nsecsElapsed() / 1e9;
+    if (!written) {
+        std::printf("writer failed: %s\n", qPrintable(writer.errorString()));
+        return 1;
+    }
+
+    const QString csv = work + QStringLiteral("/data.csv");
+    if (!writeCsv(csv, data)) {
+        std::printf("cannot write %s\n", qPrintable(csv));
+        return 1;
+    }
+    const Timed xlwt = runTimed(kPython, {scripts + QStringLiteral("/xlwt_write.py"), csv,
+                                          work + QStringLiteral("/xlwt.xls")});
+    const double xlwtWrite = xlwt.output.toDouble();
+
+    const QString profile = QUrl::fromLocalFile(work + QStringLiteral("/lo-profile")).toString();
+    const QStringList soffice = {QStringLiteral("--headless"),
+                                 QStringLiteral("--norestore"),
+                                 QStringLiteral("-env:UserInstallation=") + profile,
+                                 QStringLiteral("--convert-to"),
+                                 QStringLiteral("xls:MS Excel 97"),
+                                 QStringLiteral("--infilter=CSV:44,34,76,1"),
+                                 QStringLiteral("--outdir"),
+                                 work + QStringLiteral("/lo")};
+    // A first run sets up the profile; only the second is timed.
+    const QString warm = work + QStringLiteral("/warm.csv");
+    QFile w(warm);
+    if (w.open(QIODevice::WriteOnly))
+        w.write("a,b\n1,2\n");
+    w.close();
+    runTimed(QStringLiteral("soffice"), soffice + QStringList{warm});
+    const Timed lo = runTimed(QStringLiteral("soffice"), soffice + QStringList{csv});
+
+    std::printf("\nWriting\n");
+    line("xls::Writer", oursWrite,
+         QStringLiteral("%1 KB, %2 sheet(s)")
+             .arg(QFileInfo(ours).size() / 1024)
+             .arg(writer.sheetCount()));
+    if (xlwt.ok) {
+        line("xlwt (writing only, Python started)", xlwtWrite,
+             QStringLiteral("ratio %1x").arg(xlwtWrite / oursWrite, 0, 'f', 1));
+        line("xlwt (whole script, CSV parse included)", xlwt.seconds);
+    } else {
+        std::printf("  xlwt failed: %s\n", qPrintable(xlwt.output));
+    }
+    if (lo.ok)
+        line("LibreOffice CSV -> xls (warm profile)", lo.seconds,
+             QStringLiteral("ratio %1x").arg(lo.seconds / oursWrite, 0, 'f', 1));
+    else
+        std::printf("  LibreOffice failed: %s\n", qPrintable(lo.output));
+    const bool fastEnough =
+        xlwt.ok && lo.ok && xlwtWrite >= 10 * oursWrite && lo.seconds >= 10 * oursWrite;
+    std::printf("  at least 10x faster than both: %s\n", fastEnough ? "yes" : "NO");
+
+    // Reading
+    clock.restart();
+    xls::Reader reader;
+    const bool opened = reader.open(ours);
+    const double openTime = clock.nsecsElapsed() / 1e9;
+    qint64 cells = 0;
+    qint64 chars = 0;
+    for (int r = 1; opened && r <= reader.rowCount(); ++r)
+        for (int c = 1; c <= reader.columnCount(); ++c) {
+            chars += reader.text(r, c).size();
+            ++cells;
+        }
+    const double readTime = clock.nsecsElapsed() / 1e9;
+    const Timed xlrd = runTimed(kPython, {scripts + QStringLiteral("/xlrd_read.py"), ours});
+    const double xlrdRead = xlrd.output.section(u' ', 0, 0).toDouble();
+
+    std::printf("\nReading our file, every cell\n");
+    if (!opened) {
+        std::printf("  reader failed: %s\n", qPrintable(reader.errorString()));
+        return 1;
+    }
+    line("xls::Reader open (libfreexl parse)", openTime);
+    line("xls::Reader open + walk all cells as text", readTime,
+         QStringLiteral("%1 cells").arg(cells));
+    if (xlrd.ok) {
+        line("xlrd open + walk (Python started)", xlrdRead,
+             QStringLiteral("%1 cells").arg(xlrd.output.section(u' ', 1, 1)));
+        line("xlrd whole script", xlrd.seconds);
+        std::printf("  ratio xlrd / ours: %.1fx (%s is faster)\n", xlrdRead / readTime,
+                    xlrdRead >= readTime ? "ours" : "xlrd");
+    } else {
+        std::printf("  xlrd failed: %s\n", qPrintable(xlrd.output));
+    }
+    Q_UNUSED(chars);
+    return fastEnough ? 0 : 2;
+}
