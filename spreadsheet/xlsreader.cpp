@@ -51,8 +51,7 @@ QString statusText(int code)
     case kCrashed:
         return QStringLiteral("dosya bozuk; okunurken ayrıştırıcı çöktü.");
     case kTimedOut:
-        return QStringLiteral("dosya bozuk ya da çok büyük; okuma %1 saniyede bitmedi.")
-            .arg(Reader::kParseTimeoutMs / 1000);
+        return QStringLiteral("dosya bozuk ya da çok büyük; okuma zamanında bitmedi.");
     case FREEXL_FILE_NOT_FOUND:
         return QStringLiteral("dosya açılamadı.");
     case FREEXL_INSUFFICIENT_MEMORY:
@@ -272,7 +271,8 @@ bool deserialize(const QByteArray &in, Table &t)
     return t.ends.empty() || t.ends.back() <= quint32(t.utf8.size());
 }
 
-void parseIsolated(const QByteArray &path, const QHash<quint32, QString> &known, Table &t)
+void parseIsolated(const QByteArray &path, qint64 timeoutMs, const QHash<quint32, QString> &known,
+                   Table &t)
 {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -301,7 +301,7 @@ void parseIsolated(const QByteArray &path, const QHash<quint32, QString> &known,
     bool timedOut = false;
     char buf[65536];
     for (;;) {
-        const qint64 left = Reader::kParseTimeoutMs - clock.elapsed();
+        const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -403,7 +403,7 @@ bool Reader::open(const QString &path)
 
     Table t;
 #ifdef Q_OS_UNIX
-    parseIsolated(QFile::encodeName(path), scan.cells, t);
+    parseIsolated(QFile::encodeName(path), Reader::parseTimeoutMs(info.size()), scan.cells, t);
 #else
     parse(QFile::encodeName(path), scan.cells, t);
 #endif

@@ -4,7 +4,11 @@
 // the imports. open() parses the whole sheet with libfreexl and keeps its
 // texts; the Reader holds no file handle afterwards. libfreexl can crash on
 // damaged files, so on Unix it runs in a short-lived child process: a crash
-// or a parse that takes longer than kParseTimeoutMs becomes an error text.
+// or a parse that takes longer than parseTimeoutMs() becomes an error text.
+//
+// libfreexl is slow on date cells (tens of microseconds each, where other
+// cells take a fraction of one): a 65,000 x 10 list with two date columns
+// takes some seconds to open.
 //
 // Usage:
 //     xls::Reader reader;
@@ -46,8 +50,9 @@ namespace xls {
 class Reader
 {
 public:
-    // The parse of one file is given up after this long (damaged files).
-    static constexpr int kParseTimeoutMs = 120000;
+    // The parse of a file of `bytes` is given up after this long: two
+    // minutes, plus room for the slowest cells (dates) the file could hold.
+    static qint64 parseTimeoutMs(qint64 bytes) { return 120000 + bytes / 200; }
 
     // Opens `path` and reads its first worksheet. On failure returns false;
     // errorString() says why in Turkish.
