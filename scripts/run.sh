@@ -24,17 +24,17 @@ tool="$root/build/tools/datafolder/orv-veri"
 program_dir="$root/build/app"
 program="$program_dir/orv-personel"
 
-say() { printf '%s\n' "$*"; }
+say() { printf '%s\n' "$@"; }
 fail() { printf 'run.sh: %s\n' "$*" >&2; exit 1; }
 
 ./scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja
-if ! cmake --build build; then
-  say "" "UYARI: Tam derleme başarısız oldu; yalnızca veri aracı (orv-veri) derleniyor." >&2
-  cmake --build build --target orv-veri
+cmake -S . -B build -G Ninja || fail "CMake yapılandırması başarısız oldu (yukarıdaki hataya bakın)."
+# -k 0: a part that does not build yet does not stop the others.
+if ! cmake --build build -- -k 0; then
+  say "" "UYARI: Derlemenin bir kısmı başarısız oldu (yukarıya bakın); devam ediliyor." >&2
+  cmake --build build --target orv-veri || fail "Veri aracı (orv-veri) derlenemedi."
 fi
-[[ -x "$tool" ]] || fail "Veri aracı derlenemedi: $tool"
 
 if [[ -e "$run_dir" && ! -w "$run_dir" ]] || [[ -e "$data" && ! -w "$data" ]]; then
   fail "$run_dir başka bir kullanıcıya ait (belki sudo ile oluşturuldu). Sahipliği alın:
