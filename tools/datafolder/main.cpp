@@ -73,8 +73,8 @@ int parse(QCommandLineParser &parser, const QStringList &args, const QString &co
         return ExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText().replace(QFileInfo(args.front()).fileName(),
-                                           QStringLiteral("orv-veri ") + command);
+        // The usage line names the program as started; show it as typed.
+        out() << parser.helpText().replace(args.front(), QStringLiteral("orv-veri ") + command);
         return 0;
     }
     if (parser.positionalArguments().size() != positionals) {
