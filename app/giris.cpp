@@ -222,6 +222,7 @@ TFrm_Giris::TFrm_Giris(const QString &settingsDir, QWidget *parent)
         o->installEventFilter(this);
 
     cxComboBox1->setFocus();
+    main->activate(); // fixed at its natural size from the start
 
     // Start-up steps that belong to the window's creation.
     removeStaleAliases();
@@ -243,7 +244,8 @@ void TFrm_Giris::showEvent(QShowEvent *event)
     if (m_formShowRun)
         return;
     m_formShowRun = true;
-    FormShow();
+    // Once the window is on the screen, so that an error box opens over it.
+    QMetaObject::invokeMethod(this, &TFrm_Giris::FormShow, Qt::QueuedConnection);
 }
 
 void TFrm_Giris::FormShow()

@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Run once, when the window is first shown: reads the data folder,
+    // Run once, right after the window is first shown: reads the data folder,
     // connects the catalogue, lists the company codes and loads the
     // remembered values. A failure is shown and skips the remaining steps;
     // the window opens all the same.

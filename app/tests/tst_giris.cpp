@@ -101,6 +101,7 @@ std::unique_ptr<TFrm_Giris> TestGiris::openWindow()
 {
     auto w = std::make_unique<TFrm_Giris>(m_settings);
     w->show();
+    QCoreApplication::processEvents(); // the show steps run once the window is up
     w->activateWindow();
     [&] { QVERIFY(QTest::qWaitForWindowActive(w.get())); }();
     return w;
