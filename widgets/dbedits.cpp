@@ -177,17 +177,36 @@ void DbMemo::focusOutEvent(QFocusEvent *event)
 // ---------------------------------------------------------------------------
 // DbMaskedEdit, DbDateEdit, DbTimeEdit
 
-DbMaskedEdit::DbMaskedEdit(const QString &mask, QWidget *parent) : DbLineEdit(parent)
+DbMaskedEdit::DbMaskedEdit(const QString &mask, QWidget *parent)
+    : DbLineEdit(parent), m_mask(mask + QStringLiteral(";_"))
 {
-    setInputMask(mask + QStringLiteral(";_"));
+}
+
+void DbMaskedEdit::showMask(bool on)
+{
+    if (on == !inputMask().isEmpty())
+        return;
+    showing([&] {
+        setInputMask(on ? m_mask : QString());
+        if (on)
+            setCursorPosition(0);
+    });
 }
 
 QString DbMaskedEdit::valueText() const
 {
+    if (inputMask().isEmpty())
+        return text();
     // text() leaves out the blanks; nothing but separators is no value.
     const QString typed = text();
     const bool any = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
     return any ? displayText() : QString();
+}
+
+void DbMaskedEdit::setEditorText(const QString &text)
+{
+    showMask(!text.isEmpty() || hasFocus());
+    DbLineEdit::setEditorText(text);
 }
 
 bool DbMaskedEdit::isTextComplete() const
@@ -200,6 +219,19 @@ void DbMaskedEdit::mousePressEvent(QMouseEvent *event)
     DbLineEdit::mousePressEvent(event);
     if (valueText().isEmpty())
         setCursorPosition(0); // typing starts with the day, wherever the click was
+}
+
+void DbMaskedEdit::focusInEvent(QFocusEvent *event)
+{
+    showMask(true);
+    DbLineEdit::focusInEvent(event);
+}
+
+void DbMaskedEdit::focusOutEvent(QFocusEvent *event)
+{
+    DbLineEdit::focusOutEvent(event);
+    if (!hasFocus() && valueText().isEmpty())
+        showMask(false);
 }
 
 DbDateEdit::DbDateEdit(QWidget *parent) : DbMaskedEdit(QStringLiteral("99.99.9999"), parent)

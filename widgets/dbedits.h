@@ -86,6 +86,8 @@ protected:
 
 // Text typed through an input mask whose blanks show as "_". An untouched
 // mask is no value (NULL); a filled one is written at once when it converts.
+// Without a value and without the focus the editor shows nothing, not the
+// mask's blanks.
 class DbMaskedEdit : public DbLineEdit
 {
     Q_OBJECT
@@ -96,9 +98,17 @@ public:
     QString valueText() const override;
 
 protected:
+    void setEditorText(const QString &text) override;
     bool isTextComplete() const override;
     void fieldBound() override {}
     void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showMask(bool on);
+
+    QString m_mask;
 };
 
 // A date "dd.MM.yyyy", typed or picked from a calendar that the button at the

@@ -33,6 +33,7 @@ DbPropertyList::DbPropertyList(QWidget *parent) : QScrollArea(parent)
     QPalette lines = m_grid->palette();
     lines.setColor(QPalette::Window, LineColor);
     m_grid->setPalette(lines);
+    m_grid->setBackgroundRole(QPalette::Window);
     m_grid->setAutoFillBackground(true);
     m_layout = new QGridLayout(m_grid);
     m_layout->setContentsMargins(0, 0, 0, 1);
@@ -59,6 +60,7 @@ int DbPropertyList::addRow(const QString &caption, const QString &field, Editor 
     QPalette captionPalette = label->palette();
     captionPalette.setColor(QPalette::Window, CaptionBackground);
     label->setPalette(captionPalette);
+    label->setBackgroundRole(QPalette::Window);
     label->setAutoFillBackground(true);
 
     DbTextEditor *editor = nullptr;
