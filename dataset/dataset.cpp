@@ -84,6 +84,37 @@ fb::Error noStatement(const char *what)
 
 } // namespace
 
+void RowArena::grow(size_t needed)
+{
+    size_t capacity = std::max<size_t>(m_capacity * 2, 1 << 16);
+    while (capacity < needed)
+        capacity *= 2;
+    char *data = static_cast<char *>(std::realloc(m_data, capacity));
+    if (!data)
+        throw std::bad_alloc();
+    m_data = data;
+    m_capacity = capacity;
+}
+
+void RowArena::shrinkToFit()
+{
+    if (m_size == 0) {
+        release();
+        return;
+    }
+    if (char *data = static_cast<char *>(std::realloc(m_data, m_size))) {
+        m_data = data;
+        m_capacity = m_size;
+    }
+}
+
+void RowArena::release()
+{
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+}
+
 DataSet::DataSet(fb::Connection *connection, fb::Transaction *transaction, QObject *parent)
     : QObject(parent), m_connection(connection), m_transaction(transaction)
 {
@@ -158,27 +189,35 @@ void DataSet::fetchAll(fb::Statement &s)
 {
     m_arena.clear();
     m_rows.clear();
-    std::vector<char> row;
+    m_rowBytes = 0;
+    for (int i = 0; i < s.columnCount(); ++i)
+        m_rowBytes += 1 + 8 + 4 + s.column(i).length;
     while (s.fetch()) {
-        row.clear();
-        packRow(s, row);
         m_rows.push_back(m_arena.size());
-        m_arena.insert(m_arena.end(), row.begin(), row.end());
+        packRow(s, m_arena);
     }
-    m_arena.shrink_to_fit();
+    m_arena.shrinkToFit();
 }
 
-void DataSet::packRow(const fb::Statement &s, std::vector<char> &out) const
+void DataSet::packRow(const fb::Statement &s, RowArena &arena, int firstColumn) const
 {
     const unsigned char *buf = s.rowBuffer();
-    for (int i = 0; i < s.columnCount(); ++i) {
+    char *const start = arena.reserveTail(m_rowBytes);
+    char *w = start;
+    auto putBytes = [&w](const char *data, quint32 len) {
+        std::memcpy(w, &len, 4);
+        std::memcpy(w + 4, data, len);
+        w += 4 + len;
+    };
+    for (int i = firstColumn; i < s.columnCount(); ++i) {
         const fb::Column &c = s.column(i);
         if (get<short>(reinterpret_cast<const char *>(buf + c.nullOffset)) != 0) {
-            out.push_back(Null);
+            *w++ = Null;
             continue;
         }
         const char *p = reinterpret_cast<const char *>(buf + c.offset);
-        out.push_back(Present);
+        char *const tag = w++;
+        *tag = Present;
         switch (c.sqlType) {
         case SQL_SHORT:
         case SQL_LONG:
@@ -186,53 +225,67 @@ void DataSet::packRow(const fb::Statement &s, std::vector<char> &out) const
             const qint64 n = c.sqlType == SQL_SHORT  ? get<qint16>(p)
                              : c.sqlType == SQL_LONG ? get<qint32>(p)
                                                      : get<qint64>(p);
-            if (c.scale < 0)
-                put(out, double(n) / pow10(-c.scale));
-            else
-                put(out, n);
+            if (c.scale < 0) {
+                const double d = double(n) / pow10(-c.scale);
+                std::memcpy(w, &d, 8);
+            } else {
+                std::memcpy(w, &n, 8);
+            }
+            w += 8;
             break;
         }
-        case SQL_FLOAT:
-            put(out, double(get<float>(p)));
+        case SQL_FLOAT: {
+            const double d = get<float>(p);
+            std::memcpy(w, &d, 8);
+            w += 8;
             break;
+        }
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
-            put(out, get<double>(p));
+            std::memcpy(w, p, 8);
+            w += 8;
             break;
-        case SQL_VARYING: {
-            const int len = trimmedLength(p + 2, get<quint16>(p));
-            putBytes(out, p + 2, quint32(len));
+        case SQL_VARYING:
+            putBytes(p + 2, quint32(trimmedLength(p + 2, get<quint16>(p))));
             break;
-        }
         case SQL_TEXT:
-            putBytes(out, p, quint32(trimmedLength(p, int(c.length))));
+            putBytes(p, quint32(trimmedLength(p, int(c.length))));
             break;
         case SQL_TYPE_DATE:
         case SQL_TYPE_TIME:
-            out.insert(out.end(), p, p + 4);
+            std::memcpy(w, p, 4);
+            w += 4;
             break;
         case SQL_TIMESTAMP:
-            out.insert(out.end(), p, p + 8);
+            std::memcpy(w, p, 8);
+            w += 8;
             break;
         case SQL_BLOB:
             if (c.kind == fb::Kind::TextBlob) {
                 // Memo texts are read with the row; pictures wait until shown.
-                const fb::BlobId id = get<fb::BlobId>(p);
-                QByteArray text = fb::readBlob(*m_connection, *m_transaction, id);
-                putBytes(out, text.constData(),
-                         quint32(trimmedLength(text.constData(), int(text.size()))));
-            } else {
-                out.insert(out.end(), p, p + 8);
+                const QByteArray text =
+                    fb::readBlob(*m_connection, *m_transaction, get<fb::BlobId>(p));
+                const quint32 len = quint32(trimmedLength(text.constData(), int(text.size())));
+                // The text need not fit in the room reserved for the row: close
+                // what is written, append the text, and go on with a new room.
+                arena.advance(size_t(w - start));
+                arena.append(reinterpret_cast<const char *>(&len), 4);
+                arena.append(text.constData(), len);
+                packRow(s, arena, i + 1);
+                return;
             }
+            std::memcpy(w, p, 8);
+            w += 8;
             break;
         case SQL_BOOLEAN:
-            out.push_back(*p ? 1 : 0);
+            *w++ = *p ? 1 : 0;
             break;
         default:
-            out.back() = Null;
+            *tag = Null;
             break;
         }
     }
+    arena.advance(size_t(w - start));
 }
 
 void DataSet::packValues(const std::vector<QVariant> &values, std::vector<char> &out) const
@@ -333,14 +386,14 @@ void DataSet::storeRow(int sourceRow, const std::vector<char> &bytes)
 {
     // The old bytes stay behind in the arena; a re-open compacts it.
     m_rows[size_t(sourceRow)] = m_arena.size();
-    m_arena.insert(m_arena.end(), bytes.begin(), bytes.end());
+    m_arena.append(bytes.data(), bytes.size());
     ++m_generation;
 }
 
 int DataSet::appendRow(const std::vector<char> &bytes)
 {
     m_rows.push_back(m_arena.size());
-    m_arena.insert(m_arena.end(), bytes.begin(), bytes.end());
+    m_arena.append(bytes.data(), bytes.size());
     ++m_generation;
     const int src = int(m_rows.size()) - 1;
     if (!m_viewIsIdentity)
@@ -369,8 +422,7 @@ void DataSet::close()
     m_original.clear();
     m_modified = false;
     m_insertSourceRow = -1;
-    m_arena.clear();
-    m_arena.shrink_to_fit();
+    m_arena.release();
     m_rows.clear();
     m_view.clear();
     m_viewIsIdentity = true;
@@ -436,7 +488,9 @@ bool DataSet::reread(const std::vector<QVariant> &record, std::vector<char> &out
         if (s.columnCount() != fieldCount())
             throw fb::Error(
                 QStringLiteral("Yeniden okuma komutu seçme komutuyla aynı alanları vermiyor."));
-        packRow(s, out);
+        RowArena row;
+        packRow(s, row);
+        out.assign(row.data(), row.data() + row.size());
     }
     s.close();
     return found;

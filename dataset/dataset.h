@@ -26,11 +26,49 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace ds {
+
+// Packed rows, back to back, in one growing block of memory that is not
+// cleared before it is written.
+class RowArena
+{
+public:
+    RowArena() = default;
+    RowArena(const RowArena &) = delete;
+    RowArena &operator=(const RowArena &) = delete;
+    ~RowArena() { std::free(m_data); }
+
+    size_t size() const { return m_size; }
+    const char *data() const { return m_data; }
+    void clear() { m_size = 0; }
+    void release();
+    void shrinkToFit();
+    // Room for n more bytes at the end; write them, then advance().
+    char *reserveTail(size_t n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        return m_data + m_size;
+    }
+    void advance(size_t n) { m_size += n; }
+    void append(const char *bytes, size_t n)
+    {
+        std::memcpy(reserveTail(n), bytes, n);
+        m_size += n;
+    }
+
+private:
+    void grow(size_t needed);
+    char *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 struct Field
 {
@@ -168,7 +206,7 @@ signals:
 
 private:
     void fetchAll(fb::Statement &s);
-    void packRow(const fb::Statement &s, std::vector<char> &out) const;
+    void packRow(const fb::Statement &s, RowArena &out, int firstColumn = 0) const;
     void packValues(const std::vector<QVariant> &values, std::vector<char> &out) const;
     QVariant unpack(int sourceRow, int field) const;
     const char *fieldPointer(int sourceRow, int field) const;
@@ -203,7 +241,8 @@ private:
 
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldByName;
-    std::vector<char> m_arena;  // packed rows, back to back
+    RowArena m_arena;           // packed rows, back to back
+    size_t m_rowBytes = 0;      // most bytes a fetched row packs to, blobs aside
     std::vector<size_t> m_rows; // offset of each source row in the arena
     std::vector<int> m_view;    // visible rows as source rows (identity when unused)
     bool m_viewIsIdentity = true;
