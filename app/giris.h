@@ -15,11 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The data-access components of the platform the program came from kept
-// connection aliases in the user's registry, and the program removed two
-// stale ones at start. Our connections keep nothing outside the settings
-// files, so there is nothing to remove; the step stays so that the start-up
-// order reads as it runs.
+// Start-up clears connection aliases that earlier versions left in the
+// user's registry. This program keeps none (its connections are set up in
+// code and its settings live in the INI files) and runs where there is no
+// registry, so there is nothing to remove; the step stays so that the
+// start-up order reads as it runs.
 void removeStaleAliases();
 
 class TFrm_Giris : public QDialog

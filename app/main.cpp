@@ -5,19 +5,19 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "ui/main/anaform.h"
-#include "widgets/dialogs.h"
 #include "widgets/errorreport.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-int main(int argc, char **argv)
+int main(int, char **argv)
 {
-    // The command line is not read; Qt gets it only because it needs argc and
-    // argv to start.
-    Application app(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // The program takes no arguments: Qt is not given the command line
+    // either, so options such as -style or -platform change nothing.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    Application app(qtArgc, qtArgv); // sets the application title first thing
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 
     // Qt's own texts in Turkish: "Evet"/"Hayır" on the question boxes.
