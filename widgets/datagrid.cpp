@@ -38,6 +38,9 @@ const QString FilterHint = QStringLiteral("Arama ve filtreleme için buraya tık
 const QString AllValuesText = QStringLiteral("(Tümü)");
 const QString EmptyValueText = QStringLiteral("(Boş)");
 
+// The grid whose criteria the data set's filter holds (data sets can be shared).
+constexpr char FilterOwnerProperty[] = "dataGridFilterOwner";
+
 const QString ViewSection = QStringLiteral("View");
 const QString ColumnSectionPrefix = QStringLiteral("Column.");
 const QString LayoutVersion = QStringLiteral("1");
@@ -122,21 +125,35 @@ private:
 };
 
 // The criteria of a grid: folded needles the folded text must contain, and
-// texts the displayed text must equal; all must hold.
+// texts the displayed text must equal; all must hold. Each names its field,
+// so that a criterion left on a data set that has since been re-opened with
+// other fields lets every row through instead of filtering a stranger.
+struct Criterion
+{
+    int field;
+    QString fieldName;
+    QString text;
+};
+
 struct FilterSpec
 {
-    std::vector<std::pair<int, QString>> contains;
-    std::vector<std::pair<int, QString>> equals;
+    std::vector<Criterion> contains;
+    std::vector<Criterion> equals;
     bool empty() const { return contains.empty() && equals.empty(); }
 };
 
+inline bool stale(const ds::DataSet &d, const Criterion &c)
+{
+    return c.field >= d.fieldCount() || d.field(c.field).name != c.fieldName;
+}
+
 bool passes(TextCache &cache, const ds::DataSet &d, int src, const FilterSpec &spec)
 {
-    for (const auto &[field, text] : spec.equals)
-        if (cache.text(d, field, src) != text)
+    for (const Criterion &c : spec.equals)
+        if (!stale(d, c) && cache.text(d, c.field, src) != c.text)
             return false;
-    for (const auto &[field, needle] : spec.contains)
-        if (!cache.folded(d, field, src).contains(needle))
+    for (const Criterion &c : spec.contains)
+        if (!stale(d, c) && !cache.folded(d, c.field, src).contains(c.text))
             return false;
     return true;
 }
@@ -202,6 +219,7 @@ struct DataGrid::Private
     bool keepCache = false; // the reset under way is ours and leaves the rows as they are
     bool syncing = false;   // the selection is being set from the data set
     bool followUpScheduled = false;
+    bool refilterPending = false;
 
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -241,6 +259,7 @@ struct DataGrid::Private
     void connectDataSet();
     void aboutToReset();
     void afterReset();
+    QObject *filterOwner() const;
     void scheduleFollowUp();
     void followUp();
     void syncFromDataSet();
@@ -1081,12 +1100,24 @@ void DataGrid::Private::aboutToReset()
         cache->clear();
 }
 
+QObject *DataGrid::Private::filterOwner() const
+{
+    return dataSet ? dataSet->property(FilterOwnerProperty).value<QObject *>() : nullptr;
+}
+
 void DataGrid::Private::afterReset()
 {
     // A re-opened data set has its fields anew: grouping is set again, and a
-    // filter that ran over ungrouped texts runs again.
-    if (applyGrouping() && dataSet->isFiltered() && !filterSpec().empty())
+    // filter of ours that ran over ungrouped texts runs again. A data set that
+    // several grids share (the report query) re-opened for the grid on show
+    // takes that grid's criteria, not those of the grid that filtered it last.
+    const bool regrouped = applyGrouping();
+    QObject *owner = filterOwner();
+    if ((regrouped && owner == q && !filterSpec().empty()) ||
+        (owner && owner != q && q->isVisible())) {
+        refilterPending = true;
         scheduleFollowUp();
+    }
     if (sortPending && isOpen())
         scheduleFollowUp();
     updateSortIndicator();
@@ -1106,8 +1137,10 @@ void DataGrid::Private::followUp()
     followUpScheduled = false;
     if (!isOpen())
         return;
-    if (dataSet->isFiltered() && !filterSpec().empty())
+    if (refilterPending) {
+        refilterPending = false;
         applyFilter();
+    }
     if (sortPending && fieldOf(sortColumn) >= 0) {
         sortPending = false;
         sortNow(sortColumn, sortOrder);
@@ -1182,10 +1215,11 @@ FilterSpec DataGrid::Private::filterSpec(int skipValueColumn) const
         const int f = fieldOf(c);
         if (f < 0)
             continue;
+        const QString &name = dataSet->field(f).name;
         if (!filterTexts.value(c).isEmpty())
-            spec.contains.emplace_back(f, ds::formats::fold(filterTexts[c]));
+            spec.contains.push_back({f, name, ds::formats::fold(filterTexts[c])});
         if (c != skipValueColumn && valueFilters[size_t(c)])
-            spec.equals.emplace_back(f, *valueFilters[size_t(c)]);
+            spec.equals.push_back({f, name, *valueFilters[size_t(c)]});
     }
     return spec;
 }
@@ -1211,6 +1245,8 @@ bool DataGrid::Private::applyFilter()
     if (ok) {
         appliedTexts = filterTexts;
         appliedValues = valueFilters;
+        if (dataSet)
+            dataSet->setProperty(FilterOwnerProperty, QVariant::fromValue<QObject *>(q));
     } else {
         // The data set kept its rows (a pending record did not post): so do the boxes.
         filterTexts = appliedTexts;
@@ -1349,6 +1385,8 @@ DataGrid::~DataGrid()
     d->delegate = nullptr;
     // A filter of ours may stay on the data set; it must not rely on a cache
     // that nobody keeps up to date any more.
+    if (d->filterOwner() == this)
+        d->dataSet->setProperty(FilterOwnerProperty, QVariant());
     d->cache->live = false;
     d->cache->clear();
 }
@@ -1434,6 +1472,13 @@ void DataGrid::setColumnVisible(int i, bool visible)
 {
     if (!d->validColumn(i))
         return;
+    // A hidden column keeps no criteria: rows would vanish for no reason the user can see.
+    if (!visible && (!d->filterTexts[i].isEmpty() || d->valueFilters[size_t(i)])) {
+        d->filterTexts[i].clear();
+        d->valueFilters[size_t(i)].reset();
+        d->header->strip()->showTexts(d->filterTexts);
+        d->applyFilter();
+    }
     d->columns[i].visible = visible;
     if (i < d->header->count())
         d->header->setSectionHidden(i, !visible);
@@ -1620,6 +1665,15 @@ void DataGrid::clearFilter()
 bool DataGrid::applyFilter()
 {
     return d->applyFilter();
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown over a data set that another grid filtered: our criteria count now.
+    QObject *owner = d->filterOwner();
+    if (owner && owner != this)
+        d->applyFilter();
 }
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order)

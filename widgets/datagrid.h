@@ -123,9 +123,10 @@ public:
     // Empties the filter row and the header filters and shows every row.
     void clearFilter();
     // Sets this grid's criteria on the data set again (or none). A data set
-    // shared by several grids holds the filter of the grid that set it last:
-    // call this after (re)opening it for this grid. Returns false when the
-    // data set refused (a pending record that did not post); the error is shown.
+    // shared by several grids holds the filter of the grid that set it last;
+    // a grid takes it over when it is shown, or when the data set is
+    // re-opened while it is shown. Returns false when the data set refused (a
+    // pending record that did not post); the error is shown.
     bool applyFilter();
 
     // Sorting by displayed text; a header click does the same.
@@ -150,6 +151,9 @@ public:
 
 signals:
     void focusedRowChanged(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 public:
     struct Private;

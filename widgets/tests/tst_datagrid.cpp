@@ -176,6 +176,7 @@ private slots:
     void headerClickSortsByDisplayedText();
     void headerValueFilterCombinesWithFilterRow();
     void headerDropDownOffersValuesAndFilters();
+    void sharedDataSetTakesFilterOfShownGrid();
 
     void focusedRowFollowsCurrentRecordBothWays();
     void focusedRowChangedAfterOpenInsertDeleteRefresh();
@@ -340,6 +341,11 @@ void TestDataGrid::headerValueFilterCombinesWithFilterRow()
     QCOMPARE(f.ids(), (QList<int>{3}));
     QCOMPARE(f.grid->footerText(Name), QStringLiteral(" 1"));
 
+    // A column that is hidden takes its criteria with it.
+    f.grid->setColumnVisible(Born, false);
+    QVERIFY(!f.grid->hasHeaderFilter(Born));
+    QCOMPARE(f.ids(), (QList<int>{3, 5}));
+
     f.grid->clearFilter();
     QCOMPARE(f.ids(), (QList<int>{1, 2, 3, 4, 5}));
     QVERIFY(!f.grid->hasHeaderFilter(Born));
@@ -382,6 +388,34 @@ void TestDataGrid::headerDropDownOffersValuesAndFilters()
     f.clickHeader(Born, -8);
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(f.grid->sortColumn(), int(Born));
+}
+
+void TestDataGrid::sharedDataSetTakesFilterOfShownGrid()
+{
+    // Two pages' grids over one data set, as the report lists have it.
+    Fixture f;
+    DataGrid other(f.people.get());
+    other.setColumns(testColumns());
+    QVERIFY(f.showActive());
+    f.grid->setFilterText(Name, QString::fromUtf8("ü"));
+    QCOMPARE(f.ids(), (QList<int>{1, 2, 3}));
+
+    f.grid->hide();
+    other.show();
+    QCOMPARE(f.ids(), (QList<int>{1, 2, 3, 4, 5}));
+    other.setFilterText(City, "istanbul");
+    QCOMPARE(f.ids(), (QList<int>{1, 4}));
+
+    other.hide();
+    f.grid->show();
+    QCOMPARE(f.ids(), (QList<int>{1, 2, 3}));
+
+    // Re-opened while the first page shows, after the hidden one filtered it.
+    other.setFilterText(City, "ankara");
+    QCOMPARE(f.ids(), (QList<int>{5}));
+    f.people->close();
+    f.people->open();
+    QTRY_COMPARE(f.ids(), (QList<int>{1, 2, 3}));
 }
 
 // ---------------------------------------------------------------------------
