@@ -91,7 +91,7 @@ Dialogs *Dialogs::installed()
 
 QString applicationTitle()
 {
-    return QApplication::applicationDisplayName();
+    return QString::fromUtf8(ApplicationTitle);
 }
 
 QWidget *defaultDialogParent()

@@ -43,7 +43,8 @@ public:
     static Dialogs *installed();
 };
 
-// applicationDisplayName(), which the program sets to ApplicationTitle.
+// The application title, the caption of the program's plain boxes. It is not
+// Qt's display name: on X11 that would be appended to every window's caption.
 QString applicationTitle();
 
 // The parent used when none is given: the active window, if any.

@@ -64,7 +64,7 @@ void reportCurrentException(QWidget *parent)
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    setApplicationName(QStringLiteral("orv-personel"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -46,7 +46,7 @@ template <class F> bool guarded(F &&f)
     return guarded(nullptr, std::forward<F>(f));
 }
 
-// The program's QApplication: its display name is ApplicationTitle, and an
+// The program's QApplication: an
 // exception escaping any event handler (a button's click, a timer, a key) is
 // reported instead of ending the program; the event counts as not handled and
 // the program goes on.

@@ -173,7 +173,6 @@ void TestGiris::writeAcilis(const QString &animsa, const QString &firma, const Q
 void TestGiris::initTestCase()
 {
     m_title = QString::fromUtf8(ApplicationTitle);
-    QApplication::setApplicationDisplayName(m_title);
     QVERIFY(m_dataDir.isValid());
     m_data = m_dataDir.path();
     signin_fixture::createDataFolder(m_data);

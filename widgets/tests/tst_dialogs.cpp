@@ -74,7 +74,6 @@ private:
 
 void TestDialogs::initTestCase()
 {
-    QApplication::setApplicationDisplayName(Title);
     QVERIFY(m_turkish.load(QStringLiteral("qtbase_tr"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     QApplication::installTranslator(&m_turkish);
