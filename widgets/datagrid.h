@@ -143,7 +143,8 @@ public:
     // Layout file (INI). Saving updates the file in place, keeping lines it
     // does not own; restoring applies the entries that match columns by name,
     // hides the columns the file does not name and ignores the rest. A missing
-    // file (or one without the layout's version) changes nothing and returns false.
+    // file (or one without the layout's version) changes nothing and returns
+    // false. A file that cannot be read or written throws SettingsError.
     void saveLayout(const QString &path) const;
     bool restoreLayout(const QString &path);
 
