@@ -114,7 +114,9 @@ bool DbTextEditor::canWriteNow() const
 
 DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), DbTextEditor(this)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { userTyped(); });
+    // The widgets' signals reach the editor through its binding, so none
+    // arrives once the editor part of the widget is gone.
+    connect(this, &QLineEdit::textEdited, binding(), [this] { userTyped(); });
 }
 
 void DbLineEdit::setEditorText(const QString &text)
@@ -151,7 +153,7 @@ void DbLineEdit::focusOutEvent(QFocusEvent *event)
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DbTextEditor(this)
 {
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { userTyped(); });
+    connect(this, &QPlainTextEdit::textChanged, binding(), [this] { userTyped(); });
 }
 
 void DbMemo::setEditorText(const QString &text)
@@ -267,8 +269,8 @@ void DbDateEdit::showCalendar()
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         m_calendar->setGridVisible(true);
         layout->addWidget(m_calendar);
-        connect(m_calendar, &QCalendarWidget::clicked, this, &DbDateEdit::pick);
-        connect(m_calendar, &QCalendarWidget::activated, this, &DbDateEdit::pick);
+        connect(m_calendar, &QCalendarWidget::clicked, binding(), [this](QDate d) { pick(d); });
+        connect(m_calendar, &QCalendarWidget::activated, binding(), [this](QDate d) { pick(d); });
     }
     QDate shown = QDate::fromString(valueText(), ds::formats::dateFormat);
     if (!shown.isValid())
@@ -309,8 +311,8 @@ DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), DbTextEditor(this)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // what is typed stays as typed
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userTyped(); });
-    connect(this, &QComboBox::textActivated, this, [this](const QString &text) {
+    connect(lineEdit(), &QLineEdit::textEdited, binding(), [this] { userTyped(); });
+    connect(this, &QComboBox::textActivated, binding(), [this](const QString &text) {
         if (isShowing())
             return;
         setValueText(text);
@@ -504,7 +506,7 @@ DbCheckBox::DbCheckBox(const QString &text, QWidget *parent)
 {
     setTristate(true); // to show no value; clicks only check and uncheck
     setCheckState(Qt::PartiallyChecked);
-    connect(this, &QCheckBox::clicked, this, [this] { userChanged(); });
+    connect(this, &QCheckBox::clicked, binding(), [this] { userChanged(); });
 }
 
 void DbCheckBox::setStoredValues(const QString &checked, const QString &unchecked)
@@ -580,7 +582,7 @@ void DbCheckBox::setReadOnly(bool readOnly)
 
 DbSpinEdit::DbSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), DbTextEditor(this)
 {
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userTyped(); });
+    connect(lineEdit(), &QLineEdit::textEdited, binding(), [this] { userTyped(); });
 }
 
 void DbSpinEdit::setRange(qint64 minimum, qint64 maximum)

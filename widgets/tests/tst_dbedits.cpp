@@ -47,6 +47,7 @@ bool isJpeg(const QByteArray &data)
 // photograph; the second only a few; the third none besides the name.
 struct Fixture
 {
+    ScriptedDialogs dialogs; // every box answered here: none may block a test
     fb::testing::TempDatabase db;
     fb::Connection connection;
     std::unique_ptr<fb::Transaction> transaction;
@@ -188,6 +189,7 @@ private slots:
     void refreshingNeverWrites();
     void typingEditsAndWrites_data();
     void typingEditsAndWrites();
+    void typingIntoAnEmptySetBeginsARecord();
     void badInputShowsMessageAndWritesNothing_data();
     void badInputShowsMessageAndWritesNothing();
     void deleteClearsWholeValue_data();
@@ -265,6 +267,7 @@ void TestDbEdits::refreshingNeverWrites()
     QCOMPARE(f.people->state(), DataSet::State::Browse);
     for (const auto &spy : edits)
         QCOMPARE(spy->count(), 0);
+    QVERIFY(f.dialogs.calls.isEmpty());
 }
 
 void TestDbEdits::typingEditsAndWrites_data()
@@ -320,6 +323,22 @@ void TestDbEdits::typingEditsAndWrites()
     QCOMPARE(f.value("AD").toString(), editor == "ad" ? expected.toString() : "ŞÜKRÜ");
 }
 
+void TestDbEdits::typingIntoAnEmptySetBeginsARecord()
+{
+    Fixture f;
+    f.people->close();
+    f.people->setSelectSql("select * from t where id < 0");
+    f.people->open();
+    Panel p(f);
+
+    retype(p.ad, "Ömer");
+    QCOMPARE(f.people->state(), DataSet::State::Insert);
+    QCOMPARE(f.people->recordCount(), 1);
+    QCOMPARE(f.value("AD").toString(), "Ömer"); // the first letter too
+    f.people->post();
+    QCOMPARE(f.value("ID").toInt(), 4);
+}
+
 void TestDbEdits::badInputShowsMessageAndWritesNothing_data()
 {
     QTest::addColumn<QString>("editor");
@@ -357,7 +376,7 @@ void TestDbEdits::badInputShowsMessageAndWritesNothing()
     QFETCH(QString, shown);
     Fixture f;
     Panel p(f);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs &dialogs = f.dialogs;
     QWidget *w = p.editor(editor);
     auto *e = dynamic_cast<DbTextEditor *>(w);
     const QVariant before = f.value(field.toLatin1());
@@ -376,6 +395,11 @@ void TestDbEdits::badInputShowsMessageAndWritesNothing()
     QCOMPARE(e->valueText(), shown); // kept for correcting
     QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(dialogs.calls.size(), 1); // said once
+
+    // Typing elsewhere in the record leaves the text waiting.
+    retype(p.ad, "x");
+    QCOMPARE(e->valueText(), shown);
+    QCOMPARE(dialogs.calls.size(), 1);
 
     // The post hands the text over first, and it stops there.
     QVERIFY_THROWS_EXCEPTION(ds::InputError, f.people->post());
@@ -490,9 +514,12 @@ void TestDbEdits::comboStoresTextAsTypedOrPicked()
     Panel p(f);
     QCOMPARE(p.kan->items(), BloodGroups);
 
-    retype(p.kan, "ab rh 0+");
+    // Enter does not turn it into the listed "A RH +".
+    retype(p.kan, "a rh +");
+    QTest::keyClick(p.kan, Qt::Key_Return);
     p.outside->setFocus();
-    QCOMPARE(f.value("KAN").toString(), "ab rh 0+");
+    QCOMPARE(f.value("KAN").toString(), "a rh +");
+    QCOMPARE(p.kan->valueText(), "a rh +");
 
     // Down picks the next entry of the list and stores it at once.
     p.kan->setFocus();
@@ -502,8 +529,8 @@ void TestDbEdits::comboStoresTextAsTypedOrPicked()
     QCOMPARE(f.people->state(), DataSet::State::Edit);
     f.people->post();
     f.people->first();
-    QCOMPARE(f.value("KAN").toString(), "ab rh 0+");
-    QCOMPARE(p.kan->valueText(), "ab rh 0+");
+    QCOMPARE(f.value("KAN").toString(), "a rh +");
+    QCOMPARE(p.kan->valueText(), "a rh +");
 }
 
 void TestDbEdits::lookupFollowsListAndStoresListedValues()
@@ -631,7 +658,7 @@ void TestDbEdits::imageLoadsPictureFilesAsJpeg()
     Fixture f;
     Panel p(f);
     f.people->next(); // no photo yet
-    ScriptedDialogs dialogs;
+    ScriptedDialogs &dialogs = f.dialogs;
     const QString path = dir.filePath(file);
     dialogs.fileNames << path;
     QAction *load = p.resim->menuActions().at(4);
@@ -689,8 +716,7 @@ void TestDbEdits::imageClipboardAndSave()
     QCOMPARE(QImage::fromData(pasted).size(), QSize(7, 9));
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    dialogs.fileNames << dir.filePath("out.jpg");
+    f.dialogs.fileNames << dir.filePath("out.jpg");
     p.resim->saveAs();
     QFile out(dir.filePath("out.jpg"));
     QVERIFY(out.open(QIODevice::ReadOnly));
@@ -708,7 +734,6 @@ void TestDbEdits::imageCommandsNeedAnEditableEditor()
              QStringList({"Kes", "Kopyala", "Ya&pıştır", "Sil", "Yük&le...", "Farklı K&aydet..."}));
 
     QApplication::clipboard()->setImage(picture(5, 5, Qt::black));
-    ScriptedDialogs dialogs;
     for (const bool disabled : {true, false}) {
         p.panel->setEnabled(!disabled);
         p.resim->setReadOnly(!disabled);
@@ -719,7 +744,7 @@ void TestDbEdits::imageCommandsNeedAnEditableEditor()
         QCOMPARE(f.people->fieldBlob("RESIM"), f.photo);
         QCOMPARE(f.people->state(), DataSet::State::Browse);
     }
-    QVERIFY(dialogs.calls.isEmpty());
+    QVERIFY(f.dialogs.calls.isEmpty());
 }
 
 void TestDbEdits::imageReadsBlobOnlyWhenShown()
