@@ -130,7 +130,6 @@ protected:
     int currentRow() const;
 
 private:
-    friend class DbBinding;
     void connectDataSet();
     void showCurrent();
     bool ensureEditing();
