@@ -50,12 +50,14 @@ public:
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                         const QString &defaultSuffix) override
+                         const QString &defaultSuffix, const QString &selectedFile) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
+        if (!selectedFile.isEmpty())
+            dialog.selectFile(selectedFile);
         return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
     }
 

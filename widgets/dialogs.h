@@ -30,9 +30,10 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &filter) = 0;
     // As openFileName; a name typed without an extension gets defaultSuffix
-    // (without the dot, e.g. "xls").
+    // (without the dot, e.g. "xls"). selectedFile is offered at first.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                                 const QString &defaultSuffix) = 0;
+                                 const QString &defaultSuffix,
+                                 const QString &selectedFile = QString()) = 0;
 
     // The installed implementation, or the real one.
     static Dialogs &instance();

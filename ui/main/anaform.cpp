@@ -1,52 +1,155 @@
 #include "ui/main/anaform.h"
 
+#include "app/settings/settingspaths.h"
 #include "data/datamodul.h"
-#include "dataset/datasetmodel.h"
+#include "ui/main/hakkinda.h"
+#include "ui/main/keyboard.h"
+#include "ui/personnel/personeltab.h"
+#include "widgets/datagrid.h"
+#include "widgets/dialogs.h"
 #include "widgets/errorreport.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
-#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
 #include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
 TFRMANAFORM *FRMANAFORM = nullptr;
+
+namespace {
+
+QToolButton *largeButton(const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                         QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(64);
+    return b;
+}
+
+} // namespace
 
 TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
 {
     FRMANAFORM = this;
     setObjectName(QStringLiteral("FRMANAFORM"));
     setWindowTitle(QStringLiteral("ORV Daredaz - Personel Araç Takip Programı - Sürüm 5.0.1"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    m_layoutFile = vehicleListFile(settingsFolder());
+    // Small text for the whole program, so that the lists' narrow date
+    // columns show whole dates.
+    QFont small = QApplication::font();
+    small.setPointSize(8);
+    QApplication::setFont(small);
 
-    cxPageControl1 = new QTabWidget(this);
+    // 1. The program's regional formats: dates 31.12.2010, numbers 1.234.567 and 12,5.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+
+    // The toolbar: "Tanımlar" with its menu, "Hakkında", and the exit at the right end.
+    dxBarManager1Bar1 = new QToolBar(this);
+    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    dxBarManager1Bar1->setMovable(false);
+    dxBarManager1Bar1->setFloatable(false);
+    dxBarManager1Bar1->setFixedHeight(51);
+    dxBarManager1Bar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    dxBarManager1Bar1->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
+
+    pm_tanimlar = new QMenu(this);
+    pm_tanimlar->setObjectName(QStringLiteral("pm_tanimlar"));
+    dxBarButton1 = pm_tanimlar->addAction(QStringLiteral("Kullanıcılar"));
+    dxBarButton1->setObjectName(QStringLiteral("dxBarButton1"));
+    dxBarButton2 = pm_tanimlar->addAction(QStringLiteral("Şirketim"));
+    dxBarButton2->setObjectName(QStringLiteral("dxBarButton2"));
+    connect(dxBarButton1, &QAction::triggered, this, &TFRMANAFORM::dxBarButton1Click);
+    connect(dxBarButton2, &QAction::triggered, this, &TFRMANAFORM::dxBarButton2Click);
+
+    dxBarLargeButton2 = largeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Tanımlar"),
+                                    QStyle::SP_FileDialogDetailedView, this);
+    dxBarLargeButton2->setMenu(pm_tanimlar);
+    dxBarLargeButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    // A click on the button itself opens the menu too, at the mouse pointer.
+    connect(dxBarLargeButton2, &QToolButton::clicked, this,
+            [this] { pm_tanimlar->popup(QCursor::pos()); });
+    dxBarLargeButton10 =
+        largeButton(QStringLiteral("dxBarLargeButton10"), QStringLiteral("Hakkında"),
+                    QStyle::SP_MessageBoxInformation, this);
+    connect(dxBarLargeButton10, &QToolButton::clicked, this, &TFRMANAFORM::dxBarLargeButton10Click);
+    dxBarLargeButton1 =
+        largeButton(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Programdan Çıkış"),
+                    QStyle::SP_DialogCloseButton, this);
+    connect(dxBarLargeButton1, &QToolButton::clicked, this, &TFRMANAFORM::dxBarLargeButton1Click);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton2);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton10);
+    auto *spacer = new QWidget(dxBarManager1Bar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    dxBarManager1Bar1->addWidget(spacer);
+    dxBarManager1Bar1->addSeparator();
+    dxBarManager1Bar1->addWidget(dxBarLargeButton1);
+
+    // 2. The white panel with the page control and its six tabs.
+    auto *panel1 = new QWidget(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setAutoFillBackground(true);
+    QPalette white = panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel1->setPalette(white);
+    auto *panelLayout = new QVBoxLayout(panel1);
+    panelLayout->setContentsMargins(7, 7, 7, 7);
+    cxPageControl1 = new QTabWidget(panel1);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    const QStringList tabs = {QStringLiteral("Perosnel Takip"), QStringLiteral("Araç Takip"),
-                              QStringLiteral("Araç İş Kartı"),  QStringLiteral("Listeler"),
-                              QStringLiteral("Raporlar-1"),     QStringLiteral("Raporlar-2")};
-    for (const QString &caption : tabs) {
+    // Only the tab bar is styled, so that the pages keep their own palettes.
+    cxPageControl1->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: 30px; padding: 0 14px; }"));
+    panelLayout->addWidget(cxPageControl1);
+    setCentralWidget(panel1);
+
+    personel = new TPersonelTab(cxPageControl1);
+    const QList<QPair<QString, QString>> tabs = {
+        {QStringLiteral("cxTabSheet2"), QStringLiteral("Araç Takip")},
+        {QStringLiteral("cxTabSheet14"), QStringLiteral("Araç İş Kartı")},
+        {QStringLiteral("cxTabSheet3"), QStringLiteral("Listeler")},
+        {QStringLiteral("cxTabSheet7"), QStringLiteral("Raporlar-1")},
+        {QStringLiteral("cxTabSheet15"), QStringLiteral("Raporlar-2")}};
+    auto *sheet1 = new QWidget(cxPageControl1);
+    sheet1->setObjectName(QStringLiteral("cxTabSheet1"));
+    auto *sheet1Layout = new QVBoxLayout(sheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sheet1Layout->addWidget(personel);
+    cxPageControl1->addTab(sheet1, QStringLiteral("Perosnel Takip"));
+    for (const auto &[name, caption] : tabs) {
         auto *page = new QWidget(cxPageControl1);
+        page->setObjectName(name);
         cxPageControl1->addTab(page, caption);
     }
 
-    // The personnel tab shows the register plainly, so one can see which
-    // company is open.
-    if (Frm_DataModule) {
-        auto *layout = new QVBoxLayout(cxPageControl1->widget(0));
-        personelView = new QTableView(cxPageControl1->widget(0));
-        personelView->setObjectName(QStringLiteral("personelView"));
-        m_personelModel = new ds::DataSetModel(&Frm_DataModule->Tbl_Personel, this);
-        personelView->setModel(m_personelModel);
-        personelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        personelView->horizontalHeader()->setStretchLastSection(true);
-        layout->addWidget(personelView);
-    }
-    setCentralWidget(cxPageControl1);
-
-    // Over the desktop's work area.
+    // Placed over the desktop's work area; the size is fixed from then on.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    setFixedSize(size());
+
+    // 3. Caps Lock on; where the window system does not allow it, typing
+    // still gives (Turkish) capitals. Enter moves on as Tab does.
+    if (!keyboard::switchCapsLockOn())
+        qApp->installEventFilter(new keyboard::CapitalLetters(this));
+    qApp->installEventFilter(new keyboard::EnterAsTab(this));
 }
 
 TFRMANAFORM::~TFRMANAFORM()
@@ -82,12 +185,86 @@ void TFRMANAFORM::showEvent(QShowEvent *event)
     }
 }
 
+bool TFRMANAFORM::shiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
 void TFRMANAFORM::FormShow()
 {
+    // Shift held while the window opens shows the built-in vehicle list layout.
+    if (m_aracListe && !shiftHeld() && QFile::exists(m_layoutFile))
+        m_aracListe->restoreLayout(m_layoutFile);
+    cxPageControl1->setCurrentIndex(0);
+    personel->cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     if (!Frm_DataModule)
         return;
     Frm_DataModule->Tbl_Personel.open();
     Frm_DataModule->Tbl_Arac.open();
     Frm_DataModule->Tbl_Arac_Hareket.open();
     Frm_DataModule->Tbl_IsTipi.open();
+}
+
+bool TFRMANAFORM::postPendingEdits()
+{
+    if (!Frm_DataModule || !Frm_DataModule->Database.isOpen())
+        return true;
+    auto &m = *Frm_DataModule;
+    for (ds::DataSet *d : {&m.Tbl_Personel, &m.Tbl_Demirbas, &m.Tbl_KKD, &m.Tbl_isg, &m.Tbl_Arac,
+                           &m.Tbl_Arac_Hareket, &m.Tbl_IsTipi}) {
+        if (d->isEditing() && !guarded(this, [d] { d->post(); }))
+            return false;
+    }
+    return true;
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent *event)
+{
+    // What is typed into a record is posted, and committed when the
+    // connection closes; a post that fails keeps the window open.
+    if (!postPendingEdits()) {
+        event->ignore();
+        return;
+    }
+    const bool shift = shiftHeld();
+    if (m_aracListe) {
+        m_aracListe->clearFilter();
+        // Shift held while closing keeps the stored layout as it was. A layout
+        // that cannot be written must not keep the window from closing.
+        if (!shift)
+            guarded(this, [&] { m_aracListe->saveLayout(m_layoutFile); });
+    }
+    event->accept();
+}
+
+void TFRMANAFORM::dxBarLargeButton1Click()
+{
+    if (Dialogs::instance().question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"),
+                                     QStringLiteral("Uyarı"),
+                                     Dialogs::Icon::Information) != Dialogs::Answer::Yes)
+        return;
+    if (!postPendingEdits())
+        return;
+    const bool closedConnection = guarded(this, [] {
+        if (Frm_DataModule)
+            Frm_DataModule->disconnectCompany(); // commits both transactions
+    });
+    if (closedConnection)
+        close();
+}
+
+void TFRMANAFORM::dxBarLargeButton10Click()
+{
+    TFRMHAKKINDA::open(this);
+}
+
+// The user accounts and company definitions windows open from here.
+void TFRMANAFORM::dxBarButton1Click()
+{
+    showInfo(QStringLiteral("Kullanıcı tanımları bu sürümde henüz açılmıyor."), this);
+}
+
+void TFRMANAFORM::dxBarButton2Click()
+{
+    showInfo(QStringLiteral("Şirket tanımları bu sürümde henüz açılmıyor."), this);
 }

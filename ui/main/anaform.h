@@ -1,21 +1,21 @@
 #pragma once
 
-// The main window: the frame with the program's tabs over the company
-// database that the sign-in connected.
+// The main window: toolbar with the definitions menu, the about window and
+// the exit command, and the page control with the program's six tabs.
 //
 // The sign-in creates it after connecting the company and shows it with
-// showMainWindow(); the window lives for the rest of the run and the program
-// ends when it closes.
+// showMainWindow(); it lives for the rest of the run, and the program ends
+// when it closes.
 
 #include <QMainWindow>
 #include <exception>
 
+class DataGrid;
+class QMenu;
 class QTabWidget;
-class QTableView;
-
-namespace ds {
-class DataSetModel;
-}
+class QToolBar;
+class QToolButton;
+class TPersonelTab;
 
 class TFRMANAFORM : public QMainWindow
 {
@@ -24,24 +24,46 @@ public:
     explicit TFRMANAFORM(QWidget *parent = nullptr);
     ~TFRMANAFORM() override; // clears FRMANAFORM
 
-    // Shows the window and runs its show steps (opening the company data
-    // sets). An error in them is thrown to the caller, so that the one who
-    // shows the window can undo what it started; the window is then left
-    // shown and the caller decides what becomes of it.
+    // Shows the window and runs its show steps (the vehicle list layout, the
+    // first tab, opening the company data sets). An error in them is thrown
+    // to the caller, which decides what becomes of the window.
     void showMainWindow();
 
+    QToolBar *dxBarManager1Bar1 = nullptr;
+    QToolButton *dxBarLargeButton2 = nullptr;  // "Tanımlar"
+    QToolButton *dxBarLargeButton10 = nullptr; // "Hakkında"
+    QToolButton *dxBarLargeButton1 = nullptr;  // "Programdan Çıkış"
+    QMenu *pm_tanimlar = nullptr;
+    QAction *dxBarButton1 = nullptr; // "Kullanıcılar"
+    QAction *dxBarButton2 = nullptr; // "Şirketim"
     QTabWidget *cxPageControl1 = nullptr;
-    QTableView *personelView = nullptr;
+    TPersonelTab *personel = nullptr;
+
+    // The vehicle list, whose layout is kept in "AracListe" (null while the
+    // vehicle tab has no grid).
+    DataGrid *aracListe() const { return m_aracListe; }
+    void setAracListe(DataGrid *grid) { m_aracListe = grid; }
+    // Where the vehicle list layout is kept; the settings folder's "AracListe".
+    void setLayoutFile(const QString &path) { m_layoutFile = path; }
+
+    void dxBarLargeButton1Click();  // exit
+    void dxBarLargeButton10Click(); // about
+    void dxBarButton1Click();       // user accounts
+    void dxBarButton2Click();       // company definitions
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Run once, when the window is first shown: opens Tbl_Personel,
-    // Tbl_Arac, Tbl_Arac_Hareket and Tbl_IsTipi, in this order.
     void FormShow();
+    // Posts what is being typed into any company record, so that closing
+    // loses nothing; false when a post failed (its error is shown).
+    bool postPendingEdits();
+    static bool shiftHeld();
 
-    ds::DataSetModel *m_personelModel = nullptr;
+    DataGrid *m_aracListe = nullptr;
+    QString m_layoutFile;
     bool m_formShowRun = false;
     bool m_collectShowError = false;
     std::exception_ptr m_showError;

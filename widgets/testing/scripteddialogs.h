@@ -34,6 +34,7 @@ public:
         Icon icon; // Icon::None for file dialogs
         QString filter;
         QString defaultSuffix;
+        QString selectedFile; // the name a save dialog offered
     };
 
     ScriptedDialogs() : m_previous(Dialogs::installed()) { Dialogs::install(this); }
@@ -59,13 +60,13 @@ public:
 
     void message(QWidget *parent, const QString &text, const QString &caption, Icon icon) override
     {
-        calls.append({Kind::Message, parent, text, caption, icon, {}, {}});
+        calls.append({Kind::Message, parent, text, caption, icon, {}, {}, {}});
     }
 
     Answer question(QWidget *parent, const QString &text, const QString &caption,
                     Icon icon) override
     {
-        calls.append({Kind::Question, parent, text, caption, icon, {}, {}});
+        calls.append({Kind::Question, parent, text, caption, icon, {}, {}, {}});
         if (answers.isEmpty()) {
             ++unanswered;
             return Answer::No;
@@ -75,14 +76,15 @@ public:
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
     {
-        calls.append({Kind::OpenFile, parent, {}, caption, Icon::None, filter, {}});
+        calls.append({Kind::OpenFile, parent, {}, caption, Icon::None, filter, {}, {}});
         return nextFileName();
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                         const QString &defaultSuffix) override
+                         const QString &defaultSuffix, const QString &selectedFile = {}) override
     {
-        calls.append({Kind::SaveFile, parent, {}, caption, Icon::None, filter, defaultSuffix});
+        calls.append(
+            {Kind::SaveFile, parent, {}, caption, Icon::None, filter, defaultSuffix, selectedFile});
         return nextFileName();
     }
 

@@ -1,0 +1,200 @@
+#include "editprotocol.h"
+
+#include "widgets/dialogs.h"
+#include "widgets/errorreport.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace protocol {
+
+namespace {
+
+void enable(QWidget *w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+// Delete's guard and question; returns whether to delete.
+bool confirmDelete(ds::DataSet &d, const Texts &t, QWidget *parent, bool *stop)
+{
+    *stop = false;
+    if (d.recordCount() <= 0) {
+        Dialogs::instance().message(parent, t.nothingToDelete, t.nothingToDeleteCaption,
+                                    t.nothingToDeleteIsWarning ? Dialogs::Icon::Warning
+                                                               : Dialogs::Icon::Information);
+        *stop = true;
+        return false;
+    }
+    return Dialogs::instance().question(parent, t.confirmDelete, t.confirmDeleteCaption,
+                                        Dialogs::Icon::Warning) == Dialogs::Answer::Yes;
+}
+
+} // namespace
+
+EditorPanelUnit::EditorPanelUnit(ds::DataSet *dataSet, QWidget *panel, Buttons buttons,
+                                 QObject *parent)
+    : QObject(parent), m_dataSet(dataSet), m_panel(panel), m_buttons(buttons)
+{
+}
+
+void EditorPanelUnit::applyStartState()
+{
+    enable(m_buttons.add, true);
+    enable(m_buttons.edit, false);
+    enable(m_buttons.remove, false);
+    enable(m_buttons.save, false);
+    enable(m_buttons.cancel, false);
+    enable(m_panel, false);
+}
+
+void EditorPanelUnit::setBrowsing()
+{
+    enable(m_panel, false);
+    enable(m_buttons.save, false);
+    enable(m_buttons.cancel, false);
+    enable(m_buttons.add, true);
+    enable(m_buttons.edit, true);
+    enable(m_buttons.remove, true);
+}
+
+bool EditorPanelUnit::add()
+{
+    return guarded(m_panel, [&] {
+        enable(m_panel, true);
+        m_dataSet->insert();
+        if (afterBegin)
+            afterBegin();
+        enable(m_buttons.save, true);
+        enable(m_buttons.cancel, true);
+        enable(m_buttons.edit, false);
+        enable(m_buttons.remove, false);
+        if (m_firstEditor)
+            m_firstEditor->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool EditorPanelUnit::edit()
+{
+    return guarded(m_panel, [&] {
+        enable(m_panel, true);
+        const bool wasEmpty = m_dataSet->recordCount() == 0;
+        m_dataSet->edit(); // on an empty data set this begins a new record
+        if (wasEmpty && afterBegin)
+            afterBegin();
+        enable(m_buttons.save, true);
+        enable(m_buttons.cancel, true);
+        enable(m_buttons.add, false);
+        enable(m_buttons.remove, false);
+        if (m_firstEditor)
+            m_firstEditor->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool EditorPanelUnit::save()
+{
+    const bool ok = guarded(m_panel, [&] {
+        if (beforeSaveOrCancel)
+            beforeSaveOrCancel();
+        if (m_dataSet->isEditing())
+            m_dataSet->post();
+        m_dataSet->transaction()->commitRetaining();
+        m_dataSet->fullRefresh();
+        setBrowsing();
+    });
+    if (ok)
+        showPlain(m_texts.saved, m_panel);
+    return ok;
+}
+
+bool EditorPanelUnit::cancel()
+{
+    const bool ok = guarded(m_panel, [&] {
+        if (beforeSaveOrCancel)
+            beforeSaveOrCancel();
+        m_dataSet->transaction()->rollbackRetaining();
+        m_dataSet->cancel();
+        m_dataSet->fullRefresh();
+        setBrowsing();
+    });
+    if (ok)
+        showPlain(m_texts.cancelled, m_panel);
+    return ok;
+}
+
+bool EditorPanelUnit::remove()
+{
+    return guarded(m_panel, [&] {
+        bool stop = false;
+        const bool yes = confirmDelete(*m_dataSet, m_texts, m_panel, &stop);
+        if (stop)
+            return;
+        if (yes)
+            m_dataSet->remove();
+        // Whatever the answer: writes pending from elsewhere become permanent too.
+        m_dataSet->transaction()->commitRetaining();
+    });
+}
+
+void EditorPanelUnit::focusedRowChanged()
+{
+    const bool any = m_dataSet->recordCount() > 0;
+    enable(m_buttons.edit, any);
+    enable(m_buttons.remove, any);
+}
+
+// ---------------------------------------------------------------------------
+
+GridFormUnit::GridFormUnit(ds::DataSet *dataSet, QWidget *window, QObject *parent)
+    : QObject(parent), m_dataSet(dataSet), m_window(window)
+{
+}
+
+bool GridFormUnit::addRow()
+{
+    return guarded(m_window, [&] {
+        m_dataSet->insert();
+        if (defaults)
+            defaults(*m_dataSet);
+        m_dataSet->post();
+        if (editAfterAdd)
+            m_dataSet->edit();
+        if (focusFirstColumn)
+            focusFirstColumn();
+    });
+}
+
+bool GridFormUnit::deleteRow()
+{
+    return guarded(m_window, [&] {
+        bool stop = false;
+        if (confirmDelete(*m_dataSet, m_texts, m_window, &stop) && !stop)
+            m_dataSet->remove();
+    });
+}
+
+bool GridFormUnit::save()
+{
+    return guarded(m_window, [&] {
+        if (m_dataSet->isEditing())
+            m_dataSet->post();
+        m_dataSet->transaction()->commitRetaining();
+        m_dataSet->fullRefresh();
+        if (m_window)
+            m_window->close();
+    });
+}
+
+bool GridFormUnit::cancel()
+{
+    return guarded(m_window, [&] {
+        m_dataSet->cancel();
+        m_dataSet->transaction()->rollbackRetaining();
+        m_dataSet->fullRefresh();
+        if (m_window)
+            m_window->close();
+    });
+}
+
+} // namespace protocol

@@ -1,0 +1,56 @@
+#pragma once
+
+// The personnel register: the tab "Perosnel Takip" of the main window. An
+// editor panel with the photograph over the focused person, the five buttons
+// of the record editing protocol, the per-person buttons and the register
+// grid, all over Tbl_Personel.
+
+#include <QWidget>
+
+class DataGrid;
+class DbImage;
+class QPushButton;
+namespace protocol {
+class EditorPanelUnit;
+}
+
+class TPersonelTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPersonelTab(QWidget *parent = nullptr);
+
+    DataGrid *cxGrid1 = nullptr;
+    QWidget *Panel4 = nullptr;
+    DbImage *cxDBImage1 = nullptr;
+    QWidget *cxDBTextEdit1 = nullptr;  // "Adı Soyadı", the first editor
+    QPushButton *cxButton1 = nullptr;  // "Yeni Personel Ekle"
+    QPushButton *cxButton2 = nullptr;  // "Düzenle"
+    QPushButton *cxButton3 = nullptr;  // "Personel Sil"
+    QPushButton *cxButton4 = nullptr;  // "Kaydet"
+    QPushButton *cxButton5 = nullptr;  // "Vazgeç"
+    QPushButton *cxButton6 = nullptr;  // "Demirbaş Malzeme"
+    QPushButton *cxButton7 = nullptr;  // "KKD Zimmeti"
+    QPushButton *cxButton8 = nullptr;  // "İSG Eğitimleri"
+    QPushButton *cxButton25 = nullptr; // "Listeyi Excel'e Aktar >>"
+
+    protocol::EditorPanelUnit *unit() const { return m_unit; }
+
+    void cxButton1Click();
+    void cxButton2Click();
+    void cxButton3Click();
+    void cxButton4Click();
+    void cxButton5Click();
+    void cxButton6Click();
+    void cxButton7Click();
+    void cxButton8Click();
+    void cxButton25Click();
+    void cxGridDBBandedTableView1FocusedRecordChanged();
+
+private:
+    QWidget *buildPanel();
+    // The per-person windows' guard: an empty register opens nothing.
+    bool personGuard();
+
+    protocol::EditorPanelUnit *m_unit = nullptr;
+};
