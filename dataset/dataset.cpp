@@ -3,9 +3,11 @@
 #include "formats.h"
 
 #include <QCollator>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstring>
 #include <ibase.h>
+#include <utility>
 
 namespace ds {
 
@@ -784,6 +786,8 @@ std::vector<QVariant> DataSet::loadRecord(int src) const
 void DataSet::setCurrentIndex(int row)
 {
     requireOpen();
+    if (m_changingRows) // a view following a row being added or removed
+        return;
     setCurrentInternal(row);
 }
 
@@ -848,14 +852,17 @@ void DataSet::insert()
     std::vector<char> bytes;
     packValues(record, bytes);
     const int row = recordCount();
-    emit rowAboutToBeInserted(row);
-    m_insertSourceRow = appendRow(bytes);
-    m_buffer = record;
-    m_original = record;
-    m_modified = false;
-    m_current = row;
-    m_state = State::Insert;
-    emit rowInserted(row);
+    {
+        const QScopedValueRollback guard(m_changingRows, true);
+        emit rowAboutToBeInserted(row);
+        m_insertSourceRow = appendRow(bytes);
+        m_buffer = record;
+        m_original = record;
+        m_modified = false;
+        m_current = row;
+        m_state = State::Insert;
+        emit rowInserted(row);
+    }
     emit stateChanged(m_state);
     emit currentChanged(m_current);
 }
@@ -924,25 +931,28 @@ void DataSet::cancel()
 {
     if (!isEditing())
         return;
-    if (m_state == State::Insert) {
-        const int row = viewRowOf(m_insertSourceRow);
-        emit rowAboutToBeRemoved(row);
-        removeSourceRow(m_insertSourceRow);
-        m_insertSourceRow = -1;
-        m_buffer.clear();
-        m_original.clear();
-        m_modified = false;
-        m_state = State::Browse;
-        m_current = recordCount() > 0 ? std::min(row, recordCount() - 1) : -1;
-        emit rowRemoved(row);
+    const bool inserting = m_state == State::Insert;
+    // The record leaves editing before anyone is told, so that a view moving
+    // its selection while the row goes cannot post it.
+    m_buffer.clear();
+    m_original.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    if (inserting) {
+        const int src = std::exchange(m_insertSourceRow, -1);
+        const int row = viewRowOf(src);
+        {
+            const QScopedValueRollback guard(m_changingRows, true);
+            emit rowAboutToBeRemoved(row);
+            removeSourceRow(src);
+            m_current = recordCount() > 0 ? std::min(row, recordCount() - 1) : -1;
+            emit rowRemoved(row);
+        }
         emit stateChanged(m_state);
         emit currentChanged(m_current);
         return;
     }
-    m_buffer.clear();
-    m_original.clear();
-    m_modified = false;
-    setState(State::Browse);
+    emit stateChanged(m_state);
     emit rowChanged(m_current);
     emit fieldChanged(-1);
 }
@@ -966,10 +976,13 @@ void DataSet::remove()
     bindParameters(s, &record, &record, false);
     s.execute();
     const int row = m_current;
-    emit rowAboutToBeRemoved(row);
-    removeSourceRow(src);
-    m_current = recordCount() > 0 ? std::min(row, recordCount() - 1) : -1;
-    emit rowRemoved(row);
+    {
+        const QScopedValueRollback guard(m_changingRows, true);
+        emit rowAboutToBeRemoved(row);
+        removeSourceRow(src);
+        m_current = recordCount() > 0 ? std::min(row, recordCount() - 1) : -1;
+        emit rowRemoved(row);
+    }
     emit currentChanged(m_current);
 }
 

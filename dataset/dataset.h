@@ -254,6 +254,7 @@ private:
     std::vector<QVariant> m_original;
     bool m_modified = false;
     int m_insertSourceRow = -1;
+    bool m_changingRows = false; // a row is being added or removed
 
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_flushes;
     Filter m_filter;

@@ -1,4 +1,442 @@
+// The main window and its personnel register, driven through their controls
+// against a real embedded company database: the record editing protocol's
+// states, steps and messages, the keyboard habits and the closing steps.
+
+#include "data/datamodul.h"
+#include "data/schema.h"
+#include "fb/statement.h"
+#include "ui/main/anaform.h"
+#include "ui/main/editprotocol.h"
+#include "ui/personnel/personeltab.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbedits.h"
+#include "widgets/testing/scripteddialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using Icon = Dialogs::Icon;
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+struct Window
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("FIRMA01.FDB");
+    std::unique_ptr<TFrm_DataModule> module;
+    std::unique_ptr<TFRMANAFORM> main;
+    ScriptedDialogs dialogs;
+    TPersonelTab *tab = nullptr;
+
+    explicit Window(const QString &rows = {})
+    {
+        data::createCompanyDatabase(path);
+        module = std::make_unique<TFrm_DataModule>();
+        module->connectCompany(path);
+        if (!rows.isEmpty())
+            module->Database.executeScript(rows);
+        main = std::make_unique<TFRMANAFORM>();
+        main->setLayoutFile(dir.filePath("AracListe"));
+        main->showMainWindow();
+        QApplication::setActiveWindow(main.get());
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        tab = main->personel;
+    }
+    ~Window()
+    {
+        main.reset();
+        module.reset();
+    }
+    QPushButton *button(const char *name) { return main->findChild<QPushButton *>(name); }
+    QWidget *widget(const char *name) { return main->findChild<QWidget *>(name); }
+    ds::DataSet &personel() { return module->Tbl_Personel; }
+    // What another attachment sees as committed.
+    QVariant committed(const QString &sql)
+    {
+        fb::Connection c;
+        fb::ConnectOptions o;
+        o.database = path;
+        c.open(o);
+        fb::Transaction t(&c);
+        fb::Statement s(c, t, sql);
+        s.open();
+        return s.fetch() ? s.value(0) : QVariant();
+    }
+    // The enabled flags of Add, Edit, Delete, Save, Cancel and the panel.
+    QString states()
+    {
+        QString s;
+        for (const char *n : {"cxButton1", "cxButton2", "cxButton3", "cxButton4", "cxButton5"})
+            s += button(n)->isEnabled() ? '1' : '0';
+        return s + (widget("Panel4")->isEnabled() ? '1' : '0');
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &c : dialogs.calls)
+            out << c.text;
+        return out;
+    }
+};
+
+// QTest::keyClicks cannot type Turkish letters: one key event per character.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+const char *twoPeople = R"(
+    insert into personel (id, adi_soyadi) values (1, 'AYŞE GÜNEŞ');
+    insert into personel (id, adi_soyadi) values (2, 'ŞÜKRÜ ÇELİK');
+    set generator gen_personel_id to 2;
+)";
+
+} // namespace
+
+class TestAnaForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAndTabs();
+    void startState_data();
+    void startState();
+    void addTypeSave();
+    void saveRightAfterAddStoresTheKeyOnly();
+    void cancelAfterAddWritesNothingAndLeavesAGap();
+    void addPressedTwice();
+    void editTwiceReturnsTheFocus();
+    void deleteAnswers_data();
+    void deleteAnswers();
+    void deleteOnEmptyRegister();
+    void cancelUndoesRowsOfAnotherUnit();
+    void failedSaveKeepsEditing();
+    void badDateIsRefusedWithAMessage();
+    void inGridDatePostsOnRowChange();
+    void enterActsAsTabAndLettersAreCapitals();
+    void deleteKeyClearsTheWholeAddress();
+    void exitAsksFirst();
+    void closeBoxKeepsWhatWasTyped();
+    void aboutWindow();
+    void personButtonsGuardAnEmptyRegister();
+};
+
+void TestAnaForm::windowAndTabs()
+{
+    Window w;
+    QCOMPARE(w.main->windowTitle(),
+             QString("ORV Daredaz - Personel Araç Takip Programı - Sürüm 5.0.1"));
+    QStringList tabs;
+    for (int i = 0; i < w.main->cxPageControl1->count(); ++i)
+        tabs << w.main->cxPageControl1->tabText(i);
+    QCOMPARE(tabs, (QStringList{"Perosnel Takip", "Araç Takip", "Araç İş Kartı", "Listeler",
+                                "Raporlar-1", "Raporlar-2"}));
+    QCOMPARE(w.main->cxPageControl1->currentIndex(), 0);
+    QCOMPARE(w.main->dxBarLargeButton2->text(), QString("Tanımlar"));
+    QCOMPARE(w.main->dxBarButton1->text(), QString("Kullanıcılar"));
+    QCOMPARE(w.main->dxBarButton2->text(), QString("Şirketim"));
+    QCOMPARE(w.main->dxBarLargeButton1->text(), QString("Programdan Çıkış"));
+    for (ds::DataSet *d : {&w.module->Tbl_Personel, &w.module->Tbl_Arac,
+                           &w.module->Tbl_Arac_Hareket, &w.module->Tbl_IsTipi})
+        QVERIFY(d->isOpen());
+    QCOMPARE(w.tab->cxGrid1->column(0).caption, QString("Adı Soyadı"));
+    QCOMPARE(w.tab->cxGrid1->footerText(0), QString(" 0"));
+}
+
+void TestAnaForm::startState_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("states");
+    QTest::newRow("empty register") << QString() << "100000";
+    QTest::newRow("with people") << QString(twoPeople) << "111000";
+}
+
+void TestAnaForm::startState()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, states);
+    Window w(rows);
+    QCOMPARE(w.states(), states);
+}
+
+void TestAnaForm::addTypeSave()
+{
+    Window w(twoPeople);
+    w.tab->cxButton1->click();
+    QCOMPARE(w.states(), QString("100111"));
+    QCOMPARE(w.personel().state(), ds::DataSet::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), w.tab->cxDBTextEdit1);
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "ali veli");
+    w.tab->cxButton4->click();
+    QCOMPARE(w.states(), QString("111000"));
+    QCOMPARE(w.messages(), QStringList{"Bilgiler Kayıt Edildi."});
+    QCOMPARE(w.dialogs.calls[0].caption, QString("ORV Personel Araç Takip 5.0.1"));
+    QCOMPARE(w.dialogs.calls[0].icon, Icon::None);
+    // Committed, typed in capitals, and the grid is on the saved person.
+    QCOMPARE(w.committed("select adi_soyadi from personel where id = 3").toString(),
+             QString("ALİ VELİ"));
+    QCOMPARE(w.personel().keyValue().toInt(), 3);
+    QCOMPARE(w.tab->cxGrid1->focusedRow(), w.personel().currentIndex());
+    QCOMPARE(w.tab->cxGrid1->footerText(0), QString(" 3"));
+}
+
+void TestAnaForm::saveRightAfterAddStoresTheKeyOnly()
+{
+    Window w;
+    w.tab->cxButton1->click();
+    w.tab->cxButton4->click();
+    QCOMPARE(w.committed("select count(*) from personel where id = 1 and adi_soyadi is null "
+                         "and tcno is null and resim is null")
+                 .toInt(),
+             1);
+    QCOMPARE(w.states(), QString("111000")); // Edit and Delete on after Save
+}
+
+void TestAnaForm::cancelAfterAddWritesNothingAndLeavesAGap()
+{
+    Window w(twoPeople);
+    w.tab->cxButton1->click();
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "gecici");
+    w.tab->cxButton5->click();
+    QCOMPARE(w.messages(), QStringList{"Bilgiler İptal Edildi."});
+    QCOMPARE(w.states(), QString("111000"));
+    QCOMPARE(w.personel().recordCount(), 2);
+    QCOMPARE(w.committed("select count(*) from personel").toInt(), 2);
+    w.tab->cxButton1->click();
+    QCOMPARE(w.personel().keyValue().toInt(), 4); // 3 was drawn and is not used again
+}
+
+void TestAnaForm::addPressedTwice()
+{
+    Window w;
+    w.tab->cxButton1->click();
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "bir");
+    w.tab->cxButton1->click(); // posts the first, begins a second
+    QCOMPARE(w.personel().recordCount(), 2);
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "iki");
+    w.tab->cxButton4->click();
+    QCOMPARE(w.committed("select count(*) from personel").toInt(), 2);
+}
+
+void TestAnaForm::editTwiceReturnsTheFocus()
+{
+    Window w(twoPeople);
+    w.tab->cxButton2->click();
+    QCOMPARE(w.states(), QString("010111"));
+    w.tab->cxButton4->setFocus();
+    w.tab->cxButton2->click();
+    QCOMPARE(w.states(), QString("010111"));
+    QCOMPARE(QApplication::focusWidget(), w.tab->cxDBTextEdit1);
+    QCOMPARE(w.personel().state(), ds::DataSet::State::Edit);
+}
+
+void TestAnaForm::deleteAnswers_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes deletes") << true;
+    QTest::newRow("no still commits") << false;
+}
+
+void TestAnaForm::deleteAnswers()
+{
+    QFETCH(bool, yes);
+    Window w(twoPeople);
+    // A vehicle posted elsewhere on the same transaction, not yet committed.
+    auto &arac = w.module->Tbl_Arac;
+    arac.insert();
+    arac.setFieldText("PLAKA", "34 ABC 123");
+    arac.post();
+    w.dialogs.answers << (yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    w.tab->cxButton3->click();
+    const auto q = w.dialogs.callsOf(Kind::Question);
+    QCOMPARE(q.size(), 1);
+    QCOMPARE(q[0].text, QString("Kaydı silmek istiyor musunuz ?"));
+    QCOMPARE(q[0].caption, QString("Bilgi"));
+    QCOMPARE(q[0].icon, Icon::Warning);
+    QCOMPARE(w.committed("select count(*) from personel").toInt(), yes ? 1 : 2);
+    QCOMPARE(w.committed("select count(*) from arac").toInt(), 1); // committed either way
+    QCOMPARE(w.dialogs.calls.size(), 1);                           // no message follows
+}
+
+void TestAnaForm::deleteOnEmptyRegister()
+{
+    Window w;
+    // After Save on an empty register Edit and Delete are on; Delete then guards.
+    w.tab->cxButton1->click();
+    w.tab->cxButton5->click();
+    w.dialogs.calls.clear();
+    w.tab->cxButton3->click();
+    QCOMPARE(w.messages(), QStringList{"Kayıt bulunamadı !"});
+    QCOMPARE(w.dialogs.calls[0].caption, QString("Bilgi"));
+    QCOMPARE(w.dialogs.calls[0].icon, Icon::Information);
+    // Edit on the empty register begins a new person.
+    w.tab->cxButton2->click();
+    QCOMPARE(w.personel().state(), ds::DataSet::State::Insert);
+}
+
+void TestAnaForm::cancelUndoesRowsOfAnotherUnit()
+{
+    Window w(twoPeople);
+    auto &arac = w.module->Tbl_Arac;
+    arac.insert();
+    arac.setFieldText("PLAKA", "06 XYZ 42");
+    arac.post();
+    w.tab->cxButton2->click();
+    w.tab->cxButton5->click();
+    QCOMPARE(arac.recordCount(), 0); // undone, and no longer shown
+    QCOMPARE(w.committed("select count(*) from arac").toInt(), 0);
+}
+
+void TestAnaForm::failedSaveKeepsEditing()
+{
+    Window w(twoPeople);
+    w.module->Database.executeImmediate(
+        "alter table personel add constraint chk_tcno check (tcno is distinct from 'HATA')");
+    w.tab->cxButton2->click();
+    QTest::keyClicks(w.widget("cxDBTextEdit2"), "hata");
+    w.tab->cxButton4->click();
+    QCOMPARE(w.states(), QString("010111"));
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QCOMPARE(w.dialogs.calls[0].icon, Icon::Error);
+    QCOMPARE(w.dialogs.calls[0].caption, QString("ORV Personel Araç Takip 5.0.1"));
+    QVERIFY2(w.dialogs.calls[0].text.contains("CHK_TCNO"), qPrintable(w.dialogs.calls[0].text));
+    QCOMPARE(w.personel().state(), ds::DataSet::State::Edit);
+    // Corrected, it saves.
+    static_cast<QLineEdit *>(w.widget("cxDBTextEdit2"))->clear();
+    QTest::keyClicks(w.widget("cxDBTextEdit2"), "123");
+    w.tab->cxButton4->click();
+    QCOMPARE(w.messages().last(), QString("Bilgiler Kayıt Edildi."));
+    QCOMPARE(w.committed("select tcno from personel where id = 1").toString(), QString("123"));
+}
+
+void TestAnaForm::badDateIsRefusedWithAMessage()
+{
+    Window w(twoPeople);
+    w.tab->cxButton2->click();
+    auto *date = w.widget("cxDBDateEdit3"); // Ehliyet Yenileme
+    date->setFocus();
+    QTest::keyClicks(date, "31022020");
+    w.tab->cxButton4->click();
+    QVERIFY(!w.messages().isEmpty());
+    QVERIFY2(w.messages().first().contains("geçerli bir tarih değil"),
+             qPrintable(w.messages().join('|')));
+    QVERIFY(!w.messages().contains("Bilgiler Kayıt Edildi."));
+    QVERIFY(w.committed("select ehliyet from personel where id = 1").isNull());
+}
+
+void TestAnaForm::inGridDatePostsOnRowChange()
+{
+    Window w(twoPeople);
+    auto &p = w.personel();
+    p.first();
+    p.setFieldText("SRC", "01.02.2030"); // what the grid's in-place editor writes
+    QCOMPARE(p.state(), ds::DataSet::State::Edit);
+    QCOMPARE(w.states(), QString("111000")); // the buttons keep their browsing states
+    QTest::keyClick(w.tab->cxGrid1->view(), Qt::Key_Down);
+    QCOMPARE(p.currentIndex(), 1);
+    QCOMPARE(p.state(), ds::DataSet::State::Browse);
+    QVERIFY(w.committed("select src from personel where id = 1").isNull()); // posted only
+    QVERIFY(w.dialogs.calls.isEmpty());
+    w.module->pFIBTransaction1.commitRetaining();
+    QCOMPARE(w.committed("select src from personel where id = 1").toDate(), QDate(2030, 2, 1));
+}
+
+void TestAnaForm::enterActsAsTabAndLettersAreCapitals()
+{
+    Window w(twoPeople);
+    w.main->activateWindow();
+    w.tab->cxButton1->click();
+    typeText(w.tab->cxDBTextEdit1, "istanbul ışık");
+    QCOMPARE(w.personel().fieldValue("ADI_SOYADI").toString(), QString("İSTANBUL IŞIK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.widget("cxDBTextEdit2"));
+    // Enter in the address moves on too, never starting a new line.
+    w.widget("cxDBMemo1")->setFocus();
+    QTest::keyClicks(w.widget("cxDBMemo1"), "a");
+    QTest::keyClick(w.widget("cxDBMemo1"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), w.widget("cxDBDateEdit2"));
+    QCOMPARE(w.personel().fieldValue("ADRES").toString(), QString("A"));
+}
+
+void TestAnaForm::deleteKeyClearsTheWholeAddress()
+{
+    Window w(R"(insert into personel (id, adres) values (1, 'UZUN BİR ADRES');)");
+    w.tab->cxButton2->click();
+    auto *memo = w.widget("cxDBMemo1");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QVERIFY(w.personel().fieldValue("ADRES").isNull());
+}
+
+void TestAnaForm::exitAsksFirst()
+{
+    Window w(twoPeople);
+    w.dialogs.answers << Dialogs::Answer::No;
+    w.main->dxBarLargeButton1->click();
+    const auto q = w.dialogs.callsOf(Kind::Question);
+    QCOMPARE(q.size(), 1);
+    QCOMPARE(q[0].text, QString("Programdan çıkmak istiyor musunuz?"));
+    QCOMPARE(q[0].caption, QString("Uyarı"));
+    QCOMPARE(q[0].icon, Icon::Information);
+    QVERIFY(w.main->isVisible());
+    QVERIFY(w.module->Database.isOpen());
+    // Yes: what was posted is committed as the connection closes.
+    w.personel().first();
+    w.personel().setFieldText("TELEFON", "0532");
+    w.personel().post();
+    w.dialogs.answers << Dialogs::Answer::Yes;
+    w.main->dxBarLargeButton1->click();
+    QVERIFY(!w.main->isVisible());
+    QVERIFY(!w.module->Database.isOpen());
+    QCOMPARE(w.committed("select telefon from personel where id = 1").toString(), QString("0532"));
+}
+
+void TestAnaForm::closeBoxKeepsWhatWasTyped()
+{
+    Window w(twoPeople);
+    w.tab->cxButton1->click();
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "yeni");
+    QVERIFY(w.main->close());
+    w.module.reset(); // the program ends: the connection closes and commits
+    QCOMPARE(w.committed("select adi_soyadi from personel where id = 3").toString(),
+             QString("YENİ"));
+}
+
+void TestAnaForm::aboutWindow()
+{
+    Window w;
+    QTimer::singleShot(0, [] {
+        QWidget *about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QCOMPARE(about->objectName(), QString("FRMHAKKINDA"));
+        QCOMPARE(about->size(), QSize(369, 314));
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    w.main->dxBarLargeButton10->click();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestAnaForm::personButtonsGuardAnEmptyRegister()
+{
+    Window w;
+    for (const char *name : {"cxButton6", "cxButton7", "cxButton8"}) {
+        w.dialogs.calls.clear();
+        w.button(name)->click();
+        QCOMPARE(w.messages(), QStringList{"Kayıt bulunamadı !"});
+        QCOMPARE(w.dialogs.calls[0].caption, QString("ORV Personel Araç Takip 5.0.1"));
+        QCOMPARE(w.dialogs.calls[0].icon, Icon::None);
+    }
+}
+
+QTEST_MAIN(TestAnaForm)
 #include "tst_anaform.moc"
