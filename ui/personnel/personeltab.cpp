@@ -204,15 +204,23 @@ QWidget *TPersonelTab::buildPanel()
     adres->setObjectName(QStringLiteral("cxDBMemo1"));
     adres->setDataField(&personel, QStringLiteral("ADRES"));
     adres->setDeleteClears(true);
-    adres->setFixedHeight(40);
     auto *dogum = date("cxDBDateEdit2", "DOGUM_TARIHI");
     auto *ehliyet = date("cxDBDateEdit3", "EHLIYET");
     auto *dijital = date("cxDBDateEdit4", "DIJITAL_EHLIYET");
     auto *psiko = date("cxDBDateEdit5", "PSIKOTEKNIK");
     auto *src = date("cxDBDateEdit6", "SRC");
 
+    // Eight rows in the 206 pixels of the editor area, the address two lines high.
+    for (QWidget *e : {static_cast<QWidget *>(adi), static_cast<QWidget *>(tc),
+                       static_cast<QWidget *>(kan), static_cast<QWidget *>(giris),
+                       static_cast<QWidget *>(telefon), static_cast<QWidget *>(plaka),
+                       static_cast<QWidget *>(iban), static_cast<QWidget *>(dogum),
+                       static_cast<QWidget *>(ehliyet), static_cast<QWidget *>(dijital),
+                       static_cast<QWidget *>(psiko), static_cast<QWidget *>(src)})
+        e->setFixedHeight(21);
+    adres->setFixedHeight(36);
     auto *first = new QGridLayout;
-    first->setVerticalSpacing(3);
+    first->setVerticalSpacing(2);
     const QList<QPair<const char *, QWidget *>> firstColumn = {
         {"Adı Soyadı :", adi},         {"T.C. Kimlik No :", tc}, {"Kan Grubu :", kan},
         {"İşe Giriş Tarihi :", giris}, {"Telefon :", telefon},   {"Araç Plakası :", plaka},
@@ -222,7 +230,7 @@ QWidget *TPersonelTab::buildPanel()
         first->addWidget(firstColumn[r].second, r, 1);
     }
     auto *second = new QGridLayout;
-    second->setVerticalSpacing(3);
+    second->setVerticalSpacing(2);
     const QList<QPair<const char *, QWidget *>> secondColumn = {
         {"Doğum Tarihi :", dogum},
         {"Ehliyet Yenileme:", ehliyet},
