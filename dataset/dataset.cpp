@@ -731,6 +731,33 @@ QVariant DataSet::normalized(int field, const QVariant &v) const
         if (isText)
             return formats::parseTime(v.toString());
         return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().time()) : v;
+    case fb::Kind::Timestamp:
+        if (isText) {
+            // "31.12.2010" or "31.12.2010 17:45[:30]"
+            const QString t = v.toString().trimmed();
+            const qsizetype space = t.indexOf(QLatin1Char(' '));
+            const QVariant date = formats::parseDate(space < 0 ? t : t.left(space));
+            if (!date.isValid())
+                return {};
+            const QVariant time =
+                space < 0 ? QVariant(QTime(0, 0)) : formats::parseTime(t.mid(space + 1));
+            return QDateTime(date.toDate(), time.isValid() ? time.toTime() : QTime(0, 0));
+        }
+        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : v;
+    case fb::Kind::Boolean:
+        if (isText) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                return {};
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                t == QLatin1String("1"))
+                return true;
+            if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+                t == QLatin1String("0"))
+                return false;
+            throw InputError(QStringLiteral("\"%1\" Evet/Hayır değeri değil.").arg(t));
+        }
+        return v.toBool();
     case fb::Kind::BinaryBlob:
         if (v.userType() == qMetaTypeId<fb::BlobId>())
             return v;

@@ -197,4 +197,75 @@ bool GridFormUnit::cancel()
     });
 }
 
+// ---------------------------------------------------------------------------
+
+ListEditorUnit::ListEditorUnit(ds::DataSet *dataSet, QWidget *window, Controls controls,
+                               QObject *parent)
+    : QObject(parent), m_dataSet(dataSet), m_window(window), m_controls(std::move(controls))
+{
+}
+
+void ListEditorUnit::setEditing(bool editing)
+{
+    enable(m_controls.editor, editing);
+    enable(m_controls.save, editing);
+    enable(m_controls.cancel, editing);
+    enable(m_controls.close, !editing);
+    if (m_controls.showPage)
+        m_controls.showPage(editing);
+}
+
+void ListEditorUnit::applyListState()
+{
+    setEditing(false);
+}
+
+bool ListEditorUnit::add()
+{
+    return guarded(m_window, [&] {
+        m_dataSet->insert();
+        if (defaults)
+            defaults(*m_dataSet);
+        m_dataSet->post();
+        setEditing(true);
+    });
+}
+
+bool ListEditorUnit::edit()
+{
+    return guarded(m_window, [&] { setEditing(true); });
+}
+
+bool ListEditorUnit::remove()
+{
+    return guarded(m_window, [&] {
+        if (confirmDelete && !confirmDelete())
+            return;
+        m_dataSet->remove();
+    });
+}
+
+bool ListEditorUnit::save()
+{
+    return guarded(m_window, [&] {
+        if (check && !check())
+            return;
+        if (m_dataSet->isEditing())
+            m_dataSet->post();
+        m_dataSet->transaction()->commitRetaining();
+        m_dataSet->fullRefresh();
+        setEditing(false);
+    });
+}
+
+bool ListEditorUnit::cancel()
+{
+    return guarded(m_window, [&] {
+        m_dataSet->cancel();
+        m_dataSet->transaction()->rollbackRetaining();
+        m_dataSet->fullRefresh();
+        setEditing(false);
+    });
+}
+
 } // namespace protocol

@@ -8,7 +8,9 @@
 // - EditorPanelUnit: a grid, an editor panel and five buttons (personnel,
 //   vehicles, job cards);
 // - GridFormUnit: a modal window whose rows are edited in its grid, with
-//   Add row, Delete row, Save and Cancel (hand-outs, trainings, job types).
+//   Add row, Delete row, Save and Cancel (hand-outs, trainings, job types);
+// - ListEditorUnit: a modal window with a list page (Add, Edit, Delete,
+//   Close) and an editor page (Save, Cancel) (companies, users).
 //
 // A command stops at the first step that fails; the error's own text is shown
 // in the error box and the steps after it do not run, so the window stays as
@@ -109,6 +111,50 @@ private:
     ds::DataSet *m_dataSet;
     QPointer<QWidget> m_window;
     Texts m_texts;
+};
+
+// The list-and-editor form.
+class ListEditorUnit : public QObject
+{
+    Q_OBJECT
+public:
+    struct Controls
+    {
+        QAbstractButton *add = nullptr;
+        QAbstractButton *edit = nullptr;
+        QAbstractButton *remove = nullptr; // may be null: no delete command
+        QAbstractButton *save = nullptr;
+        QAbstractButton *cancel = nullptr;
+        QAbstractButton *close = nullptr;
+        QWidget *editor = nullptr;
+        // Shows the editor page (true) or the list page (false).
+        std::function<void(bool editorPage)> showPage;
+    };
+
+    ListEditorUnit(ds::DataSet *dataSet, QWidget *window, Controls controls,
+                   QObject *parent = nullptr);
+
+    // Gives a new record its defaults before it is posted.
+    std::function<void(ds::DataSet &)> defaults;
+    // The member's checks before Save; shows its own message and returns
+    // false to stop the Save.
+    std::function<bool()> check;
+    // Delete's guards and question; returns whether to delete.
+    std::function<bool()> confirmDelete;
+
+    void applyListState(); // editor and Save/Cancel off, Close on
+    bool add();
+    bool edit();
+    bool remove();
+    bool save();
+    bool cancel();
+
+private:
+    void setEditing(bool editing);
+
+    ds::DataSet *m_dataSet;
+    QPointer<QWidget> m_window;
+    Controls m_controls;
 };
 
 } // namespace protocol
