@@ -147,12 +147,12 @@ inline bool stale(const ds::DataSet &d, const Criterion &c)
     return c.field >= d.fieldCount() || d.field(c.field).name != c.fieldName;
 }
 
-bool passes(TextCache &cache, const ds::DataSet &d, int src, const FilterSpec &spec)
+bool passes(TextCache &cache, const ds::DataSet &d, int src, const FilterSpec &rules)
 {
-    for (const Criterion &c : spec.equals)
+    for (const Criterion &c : rules.equals)
         if (!stale(d, c) && cache.text(d, c.field, src) != c.text)
             return false;
-    for (const Criterion &c : spec.contains)
+    for (const Criterion &c : rules.contains)
         if (!stale(d, c) && !cache.folded(d, c.field, src).contains(c.text))
             return false;
     return true;
@@ -1210,33 +1210,33 @@ void DataGrid::Private::flushEditor()
 
 FilterSpec DataGrid::Private::filterSpec(int skipValueColumn) const
 {
-    FilterSpec spec;
+    FilterSpec rules;
     for (int c = 0; c < int(columns.size()); ++c) {
         const int f = fieldOf(c);
         if (f < 0)
             continue;
         const QString &name = dataSet->field(f).name;
         if (!filterTexts.value(c).isEmpty())
-            spec.contains.push_back({f, name, ds::formats::fold(filterTexts[c])});
+            rules.contains.push_back({f, name, ds::formats::fold(filterTexts[c])});
         if (c != skipValueColumn && valueFilters[size_t(c)])
-            spec.equals.push_back({f, name, *valueFilters[size_t(c)]});
+            rules.equals.push_back({f, name, *valueFilters[size_t(c)]});
     }
-    return spec;
+    return rules;
 }
 
 bool DataGrid::Private::applyFilter()
 {
     bool ok = true;
     if (dataSet) {
-        const FilterSpec spec = filterSpec();
+        const FilterSpec rules = filterSpec();
         keepCache = true;
         ok = guarded(q, [&] {
-            if (spec.empty()) {
+            if (rules.empty()) {
                 if (dataSet->isFiltered())
                     dataSet->setFilter(nullptr);
             } else {
-                dataSet->setFilter([cache = cache, spec](const ds::DataSet &s, int src) {
-                    return passes(*cache, s, src, spec);
+                dataSet->setFilter([cache = cache, rules](const ds::DataSet &s, int src) {
+                    return passes(*cache, s, src, rules);
                 });
             }
         });
@@ -1608,14 +1608,14 @@ QStringList DataGrid::headerFilterValues(int column) const
     const int field = d->fieldOf(column);
     if (!d->isOpen() || field < 0)
         return {};
-    const FilterSpec spec = d->filterSpec(column);
+    const FilterSpec rules = d->filterSpec(column);
     TextCache &cache = *d->cache;
     const ds::DataSet &s = *d->dataSet;
     QSet<QString> seen;
     QStringList values;
     bool empty = false;
     for (int src = 0; src < s.sourceRowCount(); ++src) {
-        if (!passes(cache, s, src, spec))
+        if (!passes(cache, s, src, rules))
             continue;
         const QString &t = cache.text(s, field, src);
         if (t.isEmpty())
