@@ -455,14 +455,7 @@ void DataSet::fullRefresh()
     m_masterSnapshot = masterKeySnapshot();
     rebuildView();
     m_current = recordCount() > 0 ? std::clamp(oldIndex, 0, recordCount() - 1) : -1;
-    const int keyField = fieldIndex(m_keyField);
-    if (key.isValid() && keyField >= 0) {
-        for (int r = 0; r < recordCount(); ++r)
-            if (value(r, keyField) == key) {
-                m_current = r;
-                break;
-            }
-    }
+    moveToKey(key);
     emit reset();
     emit currentChanged(m_current);
 }
@@ -1024,22 +1017,33 @@ void DataSet::requireOpen() const
 
 void DataSet::setFilter(Filter filter)
 {
+    reorder([&] { m_filter = std::move(filter); });
+}
+
+void DataSet::reorder(const std::function<void()> &change)
+{
     if (isEditing())
         setCurrentInternal(m_current, true);
     const QVariant key = keyValue();
-    m_filter = std::move(filter);
+    change();
     emit aboutToReset();
     rebuildView();
     m_current = recordCount() > 0 ? 0 : -1;
-    const int keyField = fieldIndex(m_keyField);
-    if (key.isValid() && keyField >= 0)
-        for (int r = 0; r < recordCount(); ++r)
-            if (value(r, keyField) == key) {
-                m_current = r;
-                break;
-            }
+    moveToKey(key);
     emit reset();
     emit currentChanged(m_current);
+}
+
+void DataSet::moveToKey(const QVariant &key)
+{
+    const int keyField = fieldIndex(m_keyField);
+    if (!key.isValid() || keyField < 0)
+        return;
+    for (int r = 0; r < recordCount(); ++r)
+        if (value(r, keyField) == key) {
+            m_current = r;
+            return;
+        }
 }
 
 void DataSet::setTextFilter(const QList<QPair<int, QString>> &criteria)
@@ -1073,23 +1077,10 @@ void DataSet::setTextFilter(const QList<QPair<int, QString>> &criteria)
 
 void DataSet::sortByDisplayText(int field, Qt::SortOrder order)
 {
-    if (isEditing())
-        setCurrentInternal(m_current, true);
-    const QVariant key = keyValue();
-    m_sortField = field;
-    m_sortOrder = order;
-    emit aboutToReset();
-    rebuildView();
-    m_current = recordCount() > 0 ? 0 : -1;
-    const int keyField = fieldIndex(m_keyField);
-    if (key.isValid() && keyField >= 0)
-        for (int r = 0; r < recordCount(); ++r)
-            if (value(r, keyField) == key) {
-                m_current = r;
-                break;
-            }
-    emit reset();
-    emit currentChanged(m_current);
+    reorder([&] {
+        m_sortField = field;
+        m_sortOrder = order;
+    });
 }
 
 void DataSet::rebuildView()

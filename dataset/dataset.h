@@ -214,6 +214,9 @@ private:
     int appendRow(const std::vector<char> &bytes);
     void removeSourceRow(int sourceRow);
     void rebuildView();
+    // Applies a change of filter or order, staying on the same record.
+    void reorder(const std::function<void()> &change);
+    void moveToKey(const QVariant &key);
     int viewRowOf(int sourceRow) const;
     // Fills a statement's parameters: from the record (and "OLD_" from the
     // original) when given, then the set's own parameters, then the master.

@@ -5,6 +5,7 @@
 #include "data/datamodul_firma.h"
 #include "data/schema.h"
 #include "fb/statement.h"
+#include "fb/testing/tempdatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,17 +22,7 @@ struct Company
         data::createCompanyDatabase(path);
         module.connectCompany(path);
     }
-    QVariant committed(const QString &sql)
-    {
-        fb::Connection c;
-        fb::ConnectOptions o;
-        o.database = path;
-        c.open(o);
-        fb::Transaction t(&c);
-        fb::Statement s(c, t, sql);
-        s.open();
-        return s.fetch() ? s.value(0) : QVariant();
-    }
+    QVariant committed(const QString &sql) { return fb::testing::committedValue(path, sql); }
 };
 
 } // namespace

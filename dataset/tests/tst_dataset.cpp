@@ -68,15 +68,7 @@ struct Fixture
     }
 
     // What another connection sees as committed.
-    QVariant committed(const QString &sql)
-    {
-        fb::Connection other;
-        other.open(db.options());
-        fb::Transaction t(&other);
-        fb::Statement s(other, t, sql);
-        s.open();
-        return s.fetch() ? s.value(0) : QVariant();
-    }
+    QVariant committed(const QString &sql) { return fb::testing::committedValue(db.path(), sql); }
 };
 
 } // namespace

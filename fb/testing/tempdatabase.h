@@ -3,6 +3,7 @@
 // Test helper: a fresh embedded database in a temporary folder, removed with it.
 
 #include "fb/connection.h"
+#include "fb/statement.h"
 
 #include <QTemporaryDir>
 
@@ -31,5 +32,18 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// The first value of a select, as another attachment sees it: what is committed.
+inline QVariant committedValue(const QString &database, const QString &sql)
+{
+    Connection c;
+    ConnectOptions o;
+    o.database = database;
+    c.open(o);
+    Transaction t(&c);
+    Statement s(c, t, sql);
+    s.open();
+    return s.fetch() ? s.value(0) : QVariant();
+}
 
 } // namespace fb::testing

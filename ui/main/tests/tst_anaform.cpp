@@ -5,6 +5,7 @@
 #include "data/datamodul.h"
 #include "data/schema.h"
 #include "fb/statement.h"
+#include "fb/testing/tempdatabase.h"
 #include "ui/main/anaform.h"
 #include "ui/main/editprotocol.h"
 #include "ui/personnel/personeltab.h"
@@ -58,17 +59,7 @@ struct Window
     QWidget *widget(const char *name) { return main->findChild<QWidget *>(name); }
     ds::DataSet &personel() { return module->Tbl_Personel; }
     // What another attachment sees as committed.
-    QVariant committed(const QString &sql)
-    {
-        fb::Connection c;
-        fb::ConnectOptions o;
-        o.database = path;
-        c.open(o);
-        fb::Transaction t(&c);
-        fb::Statement s(c, t, sql);
-        s.open();
-        return s.fetch() ? s.value(0) : QVariant();
-    }
+    QVariant committed(const QString &sql) { return fb::testing::committedValue(path, sql); }
     // The enabled flags of Add, Edit, Delete, Save, Cancel and the panel.
     QString states()
     {
