@@ -85,6 +85,8 @@ private slots:
     void movesPostOrDropPendingRecord();
     void editOnEmptyBeginsNewRecord();
     void refusedInputChangesNothing();
+    void textIntoTimestampAndYesNo_data();
+    void textIntoTimestampAndYesNo();
     void failedPostKeepsEditing();
     void deleteAndCancel();
     void fullRefreshReturnsToSameKey();
@@ -214,6 +216,48 @@ void TestDataSet::refusedInputChangesNothing()
     QVERIFY_THROWS_EXCEPTION(InputError, f.people->setFieldText("KM", "on iki"));
     QVERIFY(!f.people->isModified());
     QCOMPARE(f.people->fieldValue("KM").toInt(), 10);
+}
+
+void TestDataSet::textIntoTimestampAndYesNo_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused
+    QTest::newRow("date only") << "TS"
+                               << "31.12.2010"
+                               << QVariant(QDateTime(QDate(2010, 12, 31), QTime(0, 0)));
+    QTest::newRow("date and time")
+        << "TS"
+        << "31.12.2010 17:45" << QVariant(QDateTime(QDate(2010, 12, 31), QTime(17, 45)));
+    QTest::newRow("bad time") << "TS"
+                              << "31.12.2010 25:00" << QVariant();
+    QTest::newRow("True") << "YES_NO"
+                          << "True" << QVariant(true);
+    QTest::newRow("False") << "YES_NO"
+                           << "false" << QVariant(false);
+    QTest::newRow("not yes or no") << "YES_NO"
+                                   << "belki" << QVariant();
+}
+
+void TestDataSet::textIntoTimestampAndYesNo()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVariant, stored);
+    Fixture f;
+    f.connection.executeScript("create table x (id integer not null primary key, ts timestamp, "
+                               "yes_no boolean); insert into x (id) values (1);");
+    DataSet x(&f.connection, f.transaction.get());
+    x.setSelectSql("select * from x");
+    x.setUpdateSql("update x set ts = :ts, yes_no = :yes_no where id = :old_id");
+    x.open();
+    if (!stored.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(InputError, x.setFieldText(field, text));
+        return;
+    }
+    x.setFieldText(field, text);
+    x.post();
+    QCOMPARE(x.fieldValue(field), stored);
 }
 
 void TestDataSet::failedPostKeepsEditing()
