@@ -5,11 +5,10 @@
 //
 // Usage: bench_dataset [company.FDB]   (without a file, one is made and filled)
 
+#include "bench/benchcompany.h"
 #include "data/datamodul.h"
-#include "data/schema.h"
 #include "dataset/formats.h"
 #include "fb/statement.h"
-#include "tools/datafolder/datafolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,24 +51,13 @@ template <class F> double bestOf(int runs, F &&f)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    QString path = app.arguments().value(1);
-    if (path.isEmpty()) {
-        fb::Connection::configureLockDirectory(dir.path());
-        path = dir.filePath("BENCH.FDB");
-        data::createCompanyDatabase(path);
-        QElapsedTimer t;
-        t.start();
-        datafolder::DemoSize size;
-        size.people = 2000;
-        size.vehicles = 300;
-        size.jobCards = 100000;
-        size.photos = 0;
-        datafolder::fillDemo(path, size);
-        std::printf("filled %s with 100,000 job cards in %.1f s\n", qPrintable(path),
-                    t.elapsed() / 1000.0);
-    }
+    datafolder::DemoSize size;
+    size.people = 2000;
+    size.photos = 0;
+    size.vehicles = 300;
+    size.jobCards = 100000;
+    const QString path = benchCompany(dir, size);
 
     TFrm_DataModule m;
     m.connectCompany(path);

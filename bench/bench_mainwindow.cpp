@@ -5,9 +5,8 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_mainwindow [company.FDB]
 
+#include "bench/benchcompany.h"
 #include "data/datamodul.h"
-#include "data/schema.h"
-#include "tools/datafolder/datafolder.h"
 #include "ui/main/anaform.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
@@ -21,23 +20,13 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    QString path = app.arguments().value(1);
-    if (path.isEmpty()) {
-        fb::Connection::configureLockDirectory(dir.path());
-        path = dir.filePath("BENCH.FDB");
-        data::createCompanyDatabase(path);
-        QElapsedTimer t;
-        t.start();
-        datafolder::DemoSize size;
-        size.people = 10000;
-        size.photos = 1000;
-        size.vehicles = 500;
-        size.jobCards = 100000;
-        datafolder::fillDemo(path, size);
-        std::printf("filled %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-    }
+    datafolder::DemoSize size;
+    size.people = 10000;
+    size.photos = 1000;
+    size.vehicles = 500;
+    size.jobCards = 100000;
+    const QString path = benchCompany(dir, size);
 
     TFrm_DataModule module;
     module.connectCompany(path);
