@@ -2,6 +2,7 @@
 // successful sign-in, the main window's event loop.
 
 #include "app/giris.h"
+#include "app/quitsignals.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "ui/main/anaform.h"
@@ -13,6 +14,9 @@
 
 int main(int, char **argv)
 {
+    // Before any thread starts: SIGINT and SIGTERM reach only QuitSignals.
+    QuitSignals::blockInAllThreads();
+
     // The program takes no arguments: Qt is not given the command line
     // either, so options such as -style or -platform change nothing.
     int qtArgc = 1;
@@ -25,6 +29,8 @@ int main(int, char **argv)
     if (qtTranslator.load(QStringLiteral("qtbase_tr"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    QuitSignals quitSignals; // a quit request closes the windows the ordinary way
 
     int result = 0;
     {
