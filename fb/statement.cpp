@@ -410,8 +410,7 @@ void Statement::fillInput()
                 bytes = v.toByteArray();
             else
                 bytes = v.toString().toUtf8();
-            const unsigned cap = type == SQL_VARYING ? length : length;
-            if (unsigned(bytes.size()) > cap)
+            if (unsigned(bytes.size()) > length)
                 throw Error(
                     QStringLiteral("Metin çok uzun: %1 alanına en çok %2 karakter yazılabilir.")
                         .arg(name)
