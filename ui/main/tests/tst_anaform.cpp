@@ -118,6 +118,7 @@ private slots:
     void deleteKeyClearsTheWholeAddress();
     void exitAsksFirst();
     void closeBoxKeepsWhatWasTyped();
+    void closingStoresVehicleListLayoutWithoutFilter();
     void aboutWindow();
     void personButtonsGuardAnEmptyRegister();
 };
@@ -401,6 +402,33 @@ void TestAnaForm::closeBoxKeepsWhatWasTyped()
     w.module.reset(); // the program ends: the connection closes and commits
     QCOMPARE(w.committed("select adi_soyadi from personel where id = 3").toString(),
              QString("YENİ"));
+}
+
+void TestAnaForm::closingStoresVehicleListLayoutWithoutFilter()
+{
+    Window w;
+    DataGrid grid(&w.module->Tbl_Arac);
+    GridColumn plate;
+    plate.name = "cxGridDBBandedTableView2PLAKA";
+    plate.field = "PLAKA";
+    plate.caption = "Araç Plaka";
+    GridColumn make = plate;
+    make.name = "cxGridDBBandedTableView2MARKA";
+    make.field = "MARKA";
+    grid.setColumns({plate, make});
+    grid.setColumnVisible(1, false);
+    grid.setFilterText(0, "34");
+    w.main->setAracListe(&grid);
+    QVERIFY(w.main->close());
+    QCOMPARE(grid.filterText(0), QString()); // the filter is not kept
+    const QString layout = w.dir.filePath("AracListe");
+    QVERIFY(QFile::exists(layout));
+    DataGrid restored(&w.module->Tbl_Arac);
+    restored.setColumns({plate, make});
+    QVERIFY(restored.restoreLayout(layout));
+    QVERIFY(restored.isColumnVisible(0));
+    QVERIFY(!restored.isColumnVisible(1));
+    QCOMPARE(restored.filterText(0), QString());
 }
 
 void TestAnaForm::aboutWindow()
