@@ -225,7 +225,7 @@ void TestXlsReader::refusedFiles_data()
     QTest::newRow("text") << QStringLiteral("liste.csv")
                           << QByteArray("Plaka;Marka\n34 ABC 12;Ford\n") << "(.xls) değil";
     QTest::newRow("xlsx") << QStringLiteral("yeni.xlsx")
-                          << QByteArray("PK\x03\x04\x14\x00\x06\x00rest", 14) << ".xlsx";
+                          << QByteArray("PK\x03\x04\x14\x00\x06\x00rest", 12) << ".xlsx";
     QTest::newRow("header only") << QStringLiteral("kisa.xls")
                                  << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0')
                                  << "Dosya okunamadı";
