@@ -4,28 +4,14 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/schema.h"
+#include "data/testing/tempcompany.h"
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Company
-{
-    QTemporaryDir dir;
-    QString path = dir.filePath("FIRMA01.FDB");
-    TFrm_DataModule module;
-    Company()
-    {
-        data::createCompanyDatabase(path);
-        module.connectCompany(path);
-    }
-    QVariant committed(const QString &sql) { return fb::testing::committedValue(path, sql); }
-};
-
-} // namespace
+using Company = data::testing::TempCompany;
 
 class TestDataModules : public QObject
 {

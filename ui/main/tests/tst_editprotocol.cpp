@@ -4,6 +4,7 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/schema.h"
+#include "data/testing/tempcompany.h"
 #include "fb/testing/tempdatabase.h"
 #include "ui/main/editprotocol.h"
 #include "widgets/testing/scripteddialogs.h"
@@ -26,17 +27,14 @@ private slots:
 
 namespace {
 
-struct Company
+// A company with one person, whose (empty) training rows are open.
+struct Company : data::testing::TempCompany
 {
-    QTemporaryDir dir;
-    QString path = dir.filePath("FIRMA01.FDB");
-    TFrm_DataModule m;
+    TFrm_DataModule &m = module;
     Company()
+        : TempCompany("insert into personel (id, adi_soyadi) values (1, 'BİR');"
+                      "set generator gen_personel_id to 1;")
     {
-        data::createCompanyDatabase(path);
-        m.connectCompany(path);
-        m.Database.executeScript("insert into personel (id, adi_soyadi) values (1, 'BİR');"
-                                 "set generator gen_personel_id to 1;");
         m.Tbl_Personel.open();
         m.Tbl_isg.close();
         m.Tbl_isg.open();
