@@ -1,6 +1,6 @@
 #include "app/giris.h"
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "fb/connection.h"

@@ -4,7 +4,7 @@
 // password the catalogue knows; a passed check connects the company database,
 // opens the main window and closes this one.
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 
 #include <QDialog>
 #include <QString>

@@ -4,27 +4,21 @@
 // "." for thousands and "," for decimals. Every text the program shows or
 // reads for a date, time or number goes through here.
 
+#include "core/error.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QTime>
 #include <QVariant>
-#include <stdexcept>
 
 namespace ds {
 
 // Text typed into a date, time or number field that does not convert.
-class InputError : public std::runtime_error
+class InputError : public orv::Error
 {
 public:
-    explicit InputError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using orv::Error::Error;
 };
 
 namespace formats {

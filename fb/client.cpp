@@ -45,7 +45,7 @@ Error Status::toError()
     fb_sqlstate(state, vector);
     long gds = (vector[0] == isc_arg_gds) ? long(vector[1]) : 0;
     m_wrapper.init();
-    return Error(QString::fromUtf8(text).trimmed(), sqlCode, QString::fromLatin1(state), gds);
+    return Error::fromEngine(QString::fromUtf8(text).trimmed(), sqlCode, QString::fromLatin1(state), gds);
 }
 
 void Status::check()

@@ -4,10 +4,15 @@
 
 namespace fb {
 
-Error::Error(QString message, int sqlCode, QString sqlState, long gdsCode)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8()), m_sqlCode(sqlCode),
-      m_sqlState(std::move(sqlState)), m_gdsCode(gdsCode)
+Error::Error(QString engineText, int sqlCode, QString sqlState, long gdsCode)
+    : orv::Error(QString(), engineText), m_sqlCode(sqlCode), m_sqlState(std::move(sqlState)),
+      m_gdsCode(gdsCode), m_engineText(std::move(engineText))
 {
+}
+
+Error Error::fromEngine(QString engineText, int sqlCode, QString sqlState, long gdsCode)
+{
+    return Error(std::move(engineText), sqlCode, std::move(sqlState), gdsCode);
 }
 
 bool Error::isLockConflict() const

@@ -1,33 +1,48 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "core/error.h"
 
 namespace fb {
 
-// The one error type of the database layer. It carries the engine's own text
-// (as the client library formats it), its SQLCODE, SQLSTATE and the first ISC
-// error code, so that callers can show the text and tests can match the code.
-class Error : public std::exception
+// The error of the database layer. An error of the engine carries the
+// engine's own text (as the client library formats it) as its detail, with
+// its SQLCODE, SQLSTATE and first ISC error code, so that callers can put a
+// Turkish sentence above it (explained) and tests can match the code. The
+// layer's own refusals (a statement not prepared, an unknown parameter)
+// carry a Turkish sentence and at most the SQLCODE the engine would give.
+class Error : public orv::Error
 {
 public:
-    explicit Error(QString message, int sqlCode = 0, QString sqlState = {}, long gdsCode = 0);
+    explicit Error(QString sentence, int sqlCode = 0)
+        : orv::Error(std::move(sentence)), m_sqlCode(sqlCode)
+    {
+    }
+    static Error fromEngine(QString engineText, int sqlCode, QString sqlState, long gdsCode);
 
-    const char *what() const noexcept override { return m_utf8.constData(); }
-    const QString &message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
     const QString &sqlState() const { return m_sqlState; }
     long gdsCode() const { return m_gdsCode; }
+    // The engine's own text; empty for the layer's own refusals.
+    const QString &engineText() const { return m_engineText; }
 
     // A lock conflict with another transaction (update conflicts, deadlock).
     bool isLockConflict() const;
 
+    // The same error with a Turkish sentence that says what happened above it.
+    Error explained(const QString &sentence) const
+    {
+        Error e = *this;
+        e.explain(sentence);
+        return e;
+    }
+
 private:
-    QString m_message;
-    QByteArray m_utf8;
-    int m_sqlCode;
+    Error(QString engineText, int sqlCode, QString sqlState, long gdsCode);
+
+    int m_sqlCode = 0;
     QString m_sqlState;
-    long m_gdsCode;
+    long m_gdsCode = 0;
+    QString m_engineText;
 };
 
 } // namespace fb

@@ -1,6 +1,6 @@
 #include "widgets/datagrid.h"
 
-#include "app/settings/inifile.h"
+#include "settings/inifile.h"
 #include "dataset/datasetmodel.h"
 #include "dataset/formats.h"
 #include "widgets/errorreport.h"

@@ -1,6 +1,6 @@
 #include "signinfixture.h"
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 #include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"

@@ -3,8 +3,8 @@
 // in Acilis.ini.
 
 #include "app/giris.h"
-#include "app/settings/inifile.h"
-#include "app/settings/settingspaths.h"
+#include "settings/inifile.h"
+#include "settings/settingspaths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "signinfixture.h"

@@ -10,22 +10,16 @@
 // failed. Local data folders get their lock directory inside them
 // (fb::Connection::configureLockDirectory) before the first attachment.
 
+#include "core/error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace datafolder {
 
-class Error : public std::runtime_error
+class Error : public orv::Error
 {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using orv::Error::Error;
 };
 
 // fillDemo's refusal of a company that already holds personnel, vehicles or

@@ -7,7 +7,7 @@
 
 #include "datafolder.h"
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 #include "fb/connection.h"
 
 #include <QCommandLineParser>

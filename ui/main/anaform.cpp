@@ -1,9 +1,9 @@
 #include "ui/main/anaform.h"
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 #include "data/datamodul.h"
 #include "ui/main/hakkinda.h"
-#include "ui/main/keyboard.h"
+#include "protocol/keyboard.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "data/datamodul.h"
 #include "ui/lists/excelexport.h"
-#include "ui/main/editprotocol.h"
+#include "protocol/editprotocol.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
 #include "widgets/dbimage.h"

@@ -4,7 +4,7 @@
 
 #include "widgets/datagrid.h"
 
-#include "app/settings/inifile.h"
+#include "settings/inifile.h"
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
 #include "fb/statement.h"

@@ -4,7 +4,7 @@
 
 #include "datafolder.h"
 
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 #include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"

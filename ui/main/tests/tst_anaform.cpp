@@ -7,7 +7,7 @@
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 #include "ui/main/anaform.h"
-#include "ui/main/editprotocol.h"
+#include "protocol/editprotocol.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"

@@ -1,8 +1,8 @@
 // The remembered password's encoding: worked examples both ways, the decoder's
 // tolerance of odd input, and passwords the Turkish code page cannot hold.
 
-#include "app/settings/credential.h"
-#include "app/settings/windows1254.h"
+#include "settings/credential.h"
+#include "settings/windows1254.h"
 
 #include <QStringDecoder>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "app/settings/settingspaths.h"
+#include "settings/settingspaths.h"
 
-#include "app/settings/credential.h"
-#include "app/settings/inifile.h"
-#include "app/settings/settingserror.h"
+#include "settings/credential.h"
+#include "settings/inifile.h"
+#include "settings/settingserror.h"
 
 #include <QCoreApplication>
 

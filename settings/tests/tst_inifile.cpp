@@ -1,7 +1,7 @@
 // INI file reading and writing: what a read finds in a given file, exactly
 // what a write leaves behind, and that failures are reported and harmless.
 
-#include "app/settings/inifile.h"
+#include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>

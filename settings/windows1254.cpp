@@ -1,4 +1,4 @@
-#include "app/settings/windows1254.h"
+#include "settings/windows1254.h"
 
 #include <array>
 

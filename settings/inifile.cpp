@@ -1,6 +1,6 @@
-#include "app/settings/inifile.h"
+#include "settings/inifile.h"
 
-#include "app/settings/windows1254.h"
+#include "settings/windows1254.h"
 
 #include <QFile>
 #include <QSaveFile>

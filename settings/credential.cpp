@@ -1,6 +1,6 @@
-#include "app/settings/credential.h"
+#include "settings/credential.h"
 
-#include "app/settings/windows1254.h"
+#include "settings/windows1254.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Settings and database paths, the data folder setting and the sign-in
 // window's remembered values as they land in Acilis.ini.
 
-#include "app/settings/settingserror.h"
-#include "app/settings/settingspaths.h"
+#include "settings/settingserror.h"
+#include "settings/settingspaths.h"
 
 #include <QCoreApplication>
 #include <QFile>

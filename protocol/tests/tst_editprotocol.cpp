@@ -6,7 +6,7 @@
 #include "data/schema.h"
 #include "data/testing/tempcompany.h"
 #include "fb/testing/tempdatabase.h"
-#include "ui/main/editprotocol.h"
+#include "protocol/editprotocol.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/settingserror.h"
+#include "settings/settingserror.h"
 
 #include <QList>
 #include <QString>
