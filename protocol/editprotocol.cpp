@@ -4,6 +4,7 @@
 #include "widgets/errorreport.h"
 
 #include <QAbstractButton>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace protocol {
@@ -207,12 +208,23 @@ ListEditorUnit::ListEditorUnit(ds::DataSet *dataSet, QWidget *window, Controls c
 
 void ListEditorUnit::setEditing(bool editing)
 {
+    m_editing = editing;
     enable(m_controls.editor, editing);
     enable(m_controls.save, editing);
     enable(m_controls.cancel, editing);
     enable(m_controls.close, !editing);
     if (m_controls.showPage)
         m_controls.showPage(editing);
+}
+
+void ListEditorUnit::reread(Reread how)
+{
+    if (how == Reread::SameRecord) {
+        m_dataSet->fullRefresh();
+    } else {
+        m_dataSet->close();
+        m_dataSet->open();
+    }
 }
 
 void ListEditorUnit::applyListState()
@@ -224,38 +236,69 @@ bool ListEditorUnit::add()
 {
     return guarded(m_window, [&] {
         m_dataSet->insert();
+        m_added.append(m_dataSet->keyValue());
         if (defaults)
             defaults(*m_dataSet);
         m_dataSet->post();
         setEditing(true);
+        if (focusEditor)
+            focusEditor();
     });
 }
 
 bool ListEditorUnit::edit()
 {
-    return guarded(m_window, [&] { setEditing(true); });
+    if (!nothingToEdit.isEmpty() && m_dataSet->recordCount() <= 0) {
+        showInfo(nothingToEdit, m_window);
+        return false;
+    }
+    setEditing(true);
+    if (focusEditor)
+        focusEditor();
+    return true;
 }
 
 bool ListEditorUnit::remove()
 {
-    return guarded(m_window, [&] {
+    bool done = false;
+    const bool ok = guarded(m_window, [&] {
         if (confirmDelete && !confirmDelete())
             return;
         m_dataSet->remove();
+        done = true;
     });
+    return ok && done;
 }
 
 bool ListEditorUnit::save()
 {
-    return guarded(m_window, [&] {
+    bool checked = false;
+    bool committed = false;
+    const bool ok = guarded(m_window, [&] {
         if (check && !check())
             return;
-        if (m_dataSet->isEditing())
-            m_dataSet->post();
-        m_dataSet->transaction()->commitRetaining();
-        m_dataSet->fullRefresh();
+        checked = true;
+        if (beforePost)
+            beforePost();
+        try {
+            if (m_dataSet->isEditing())
+                m_dataSet->post();
+            m_dataSet->transaction()->commitRetaining();
+        } catch (const fb::Error &e) {
+            if (saveError.isEmpty())
+                throw;
+            throw e.explained(saveError);
+        }
+        committed = true;
+        m_added.clear();
+        if (afterCommit)
+            afterCommit();
+        reread(rereadAfterSave);
         setEditing(false);
     });
+    if (checked && !committed && saveFailed)
+        saveFailed();
+    return ok && checked;
 }
 
 bool ListEditorUnit::cancel()
@@ -263,9 +306,29 @@ bool ListEditorUnit::cancel()
     return guarded(m_window, [&] {
         m_dataSet->cancel();
         m_dataSet->transaction()->rollbackRetaining();
-        m_dataSet->fullRefresh();
+        m_added.clear();
+        reread(rereadAfterCancel);
         setEditing(false);
     });
+}
+
+bool ListEditorUnit::close()
+{
+    if (!mayClose())
+        return false;
+    const QScopedValueRollback closing(m_closing, true);
+    if (m_window)
+        m_window->close();
+    return true;
+}
+
+bool ListEditorUnit::mayClose()
+{
+    if (m_closing)
+        return true;
+    if (m_editing)
+        return false;
+    return !canClose || canClose();
 }
 
 } // namespace protocol

@@ -131,30 +131,71 @@ public:
         std::function<void(bool editorPage)> showPage;
     };
 
+    // How the data set is read again after Save or Cancel: back on the same
+    // record, or from its first row (closed and opened again).
+    enum class Reread { SameRecord, FromFirstRow };
+
     ListEditorUnit(ds::DataSet *dataSet, QWidget *window, Controls controls,
                    QObject *parent = nullptr);
 
     // Gives a new record its defaults before it is posted.
     std::function<void(ds::DataSet &)> defaults;
+    // Puts the focus into the editor's first row, after Add and Edit.
+    std::function<void()> focusEditor;
+    // Edit's guard: with no record, this is shown (caption "Bilgi",
+    // information icon) and Edit stops. Empty: no guard.
+    QString nothingToEdit;
     // The member's checks before Save; shows its own message and returns
     // false to stop the Save.
     std::function<bool()> check;
+    // The member's own steps between the check and the post (they may
+    // throw, which stops the Save).
+    std::function<void()> beforePost;
+    // Called when a step after the check failed, to undo what beforePost
+    // made outside the database.
+    std::function<void()> saveFailed;
+    // Called as soon as a Save has committed, before the data set is read
+    // again: what the member keeps about pending records is history now.
+    std::function<void()> afterCommit;
+    // A database error of the post or the commit is shown under this
+    // sentence ("... kaydedilemedi."). Empty: the error's own text alone.
+    QString saveError;
+    Reread rereadAfterSave = Reread::SameRecord;
+    Reread rereadAfterCancel = Reread::SameRecord;
     // Delete's guards and question; returns whether to delete.
     std::function<bool()> confirmDelete;
+    // Close's guard: shows its own message and returns false to keep the
+    // window open.
+    std::function<bool()> canClose;
 
     void applyListState(); // editor and Save/Cancel off, Close on
+    bool isEditing() const { return m_editing; }
+    // Keys of the records Add has begun since the last Save or Cancel: the
+    // records a Save makes permanent besides the current one.
+    const QList<QVariant> &addedKeys() const { return m_added; }
+    // The commands; each returns whether it ran to its end.
     bool add();
     bool edit();
     bool remove();
     bool save();
     bool cancel();
+    // Close: closes the window when mayClose() allows it.
+    bool close();
+    // Whether the window may close now: never while adding or changing, and
+    // only when Close's guard agrees. The window asks it in its closeEvent,
+    // so that every way of closing it meets the same guard.
+    bool mayClose();
 
 private:
     void setEditing(bool editing);
+    void reread(Reread how);
 
     ds::DataSet *m_dataSet;
     QPointer<QWidget> m_window;
     Controls m_controls;
+    bool m_editing = false;
+    bool m_closing = false; // close() has passed the guard
+    QList<QVariant> m_added;
 };
 
 } // namespace protocol

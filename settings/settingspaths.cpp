@@ -59,6 +59,12 @@ QString joinPath(const QString &folder, const QString &name)
     return f + QLatin1Char('/') + name;
 }
 
+bool isServerAddress(const QString &dataFolder)
+{
+    const qsizetype colon = dataFolder.indexOf(QLatin1Char(':'));
+    return colon > 1 && !dataFolder.startsWith(QLatin1Char('/'));
+}
+
 QString firmDatabasePath(const QString &dataFolder)
 {
     return joinPath(dataFolder, QStringLiteral("FIRMA") + latin1(DatabaseExtension));

@@ -35,6 +35,11 @@ inline constexpr char DatabaseExtension[] = ".FDB";
 //   "/srv/orv/" + "X" -> "/srv/orv/X", "localhost:/" + "X" -> "localhost:/X"
 QString joinPath(const QString &folder, const QString &name);
 
+// Whether a data folder is a Firebird server address ("host:/path",
+// "host/3050:/path") rather than a local folder; a drive letter ("C:") is not
+// a host.
+bool isServerAddress(const QString &dataFolder);
+
 // dataFolder + "/FIRMA.FDB", the database of companies and users.
 QString firmDatabasePath(const QString &dataFolder);
 

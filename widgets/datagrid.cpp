@@ -113,6 +113,36 @@ void DataGrid::Private::relayoutStrips()
         footer->update();
 }
 
+void DataGrid::Private::fitColumns()
+{
+    if (!fillWidth || !model || header->count() != int(columns.size()))
+        return;
+    int fixed = 0;
+    qint64 weights = 0;
+    int last = -1;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        if (columns[c].fixedWidth) {
+            fixed += columns[c].width;
+        } else {
+            weights += qMax(1, fillWeights[size_t(c)]);
+            last = c;
+        }
+    }
+    if (last < 0)
+        return;
+    int left = qMax(0, view->viewport()->width() - fixed);
+    const int share = left;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (header->isSectionHidden(c) || columns[c].fixedWidth)
+            continue;
+        const int w = c == last ? left : int(share * qMax(1, fillWeights[size_t(c)]) / weights);
+        header->resizeSection(c, qMax(1, w));
+        left -= w;
+    }
+}
+
 void DataGrid::Private::updateModelColumns()
 {
     if (!model)
@@ -497,6 +527,7 @@ void DataGrid::setDataSet(ds::DataSet *dataSet)
     if (!dataSet)
         return;
     d->applyColumnGeometry();
+    d->fitColumns();
     d->connectDataSet();
     d->applyGrouping();
     d->updateSortIndicator();
@@ -526,8 +557,14 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     d->appliedValues = d->valueFilters;
     d->headerFilterEnabled.assign(n, 1);
     d->sortPending = false;
+    for (size_t i = 0; i < n; ++i)
+        d->headerFilterEnabled[i] = !columns[qsizetype(i)].masked;
+    d->fillWeights.clear();
+    for (const GridColumn &c : columns)
+        d->fillWeights.push_back(c.width);
     d->updateModelColumns();
     d->applyColumnGeometry();
+    d->fitColumns();
     d->header->strip()->rebuild();
     d->applyGrouping();
     d->updateSortIndicator();
@@ -571,6 +608,7 @@ void DataGrid::setColumnVisible(int i, bool visible)
     d->columns[i].visible = visible;
     if (i < d->header->count())
         d->header->setSectionHidden(i, !visible);
+    d->fitColumns();
     d->relayoutStrips();
 }
 
@@ -615,6 +653,18 @@ void DataGrid::setVisualOrder(const QList<int> &columns)
         ++to;
     }
     d->relayoutStrips();
+}
+
+void DataGrid::setColumnsFillWidth(bool fill)
+{
+    d->fillWidth = fill;
+    d->header->setSectionResizeMode(fill ? QHeaderView::Fixed : QHeaderView::Interactive);
+    d->fitColumns();
+}
+
+bool DataGrid::columnsFillWidth() const
+{
+    return d->fillWidth;
 }
 
 void DataGrid::setRowHeight(int height)

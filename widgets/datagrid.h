@@ -30,6 +30,7 @@
 #include "dataset/dataset.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -54,6 +55,9 @@ struct GridColumn
     bool editable = false; // opens an editor when the cell takes the focus
     Summary footer = Summary::None;
     bool grouped = false; // numbers shown with "." thousands
+    bool masked = false;  // texts shown as mask characters (passwords); no header filter
+    QIcon icon;           // drawn in every row (a column without a field)
+    bool fixedWidth = false; // keeps its width when the columns fill the grid's width
 };
 
 // The grid as the user sees it, for a spreadsheet export: visible columns in
@@ -94,6 +98,12 @@ public:
     // Columns (hidden ones too) as the user sees them, left to right; headers can be dragged.
     QList<int> visualOrder() const;
     void setVisualOrder(const QList<int> &columns); // columns not named keep their turn, after
+
+    // Columns fill the grid's width: the ones without fixedWidth share what
+    // the fixed ones leave, in proportion to their widths, whenever the grid
+    // is resized. The user cannot resize them then.
+    void setColumnsFillWidth(bool fill);
+    bool columnsFillWidth() const;
 
     void setRowHeight(int height);
     int rowHeight() const;

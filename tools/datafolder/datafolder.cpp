@@ -2,6 +2,7 @@
 
 #include "settings/settingserror.h"
 #include "settings/settingspaths.h"
+#include "data/companyfile.h"
 #include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
@@ -110,9 +111,7 @@ void insertCatalogueRows(const QString &catalogue, const CreatedFolder &made)
 
 bool isServerAddress(const QString &dataFolder)
 {
-    // "host:/path" or "host/3050:/path"; a drive letter ("C:") is not a host.
-    const int colon = int(dataFolder.indexOf(QLatin1Char(':')));
-    return colon > 1 && !dataFolder.startsWith(QLatin1Char('/'));
+    return ::isServerAddress(dataFolder);
 }
 
 QString generatePassword(int length)
@@ -206,10 +205,11 @@ CreatedFolder createDataFolder(const CreateOptions &options)
 
         // The template is closed again by now: copying a database that is
         // attached could copy a half-written file.
-        QFile source(made.emptyTemplate);
-        if (!source.copy(made.companyDatabase))
-            throw Error(QStringLiteral("Firma veri tabanı kopyalanamadı: %1 -> %2\n%3")
-                            .arg(made.emptyTemplate, made.companyDatabase, source.errorString()));
+        try {
+            data::copyCompanyDatabase(made.emptyTemplate, made.companyDatabase);
+        } catch (const orv::Error &e) {
+            throw Error(e.text(), e.detail());
+        }
         created << made.companyDatabase;
 
         step = QStringLiteral("Firma ve kullanıcı kaydedilemedi: %1").arg(made.catalogue);

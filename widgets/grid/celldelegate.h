@@ -19,6 +19,9 @@ namespace gridimpl {
 // Cells: no focus frame, the colour hook, check marks for yes/no fields, a tip
 // only for texts that do not fit, and the in-place editor.
 
+// What a masked column shows for each character, as a password editor does.
+inline constexpr QChar MaskCharacter = QChar(0x25CF);
+
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -127,6 +130,17 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        if (d->validColumn(index.column())) {
+            const GridColumn &c = d->columns[index.column()];
+            if (c.masked && !option->text.isEmpty())
+                option->text = QString(option->text.size(), MaskCharacter);
+            if (!c.icon.isNull()) {
+                option->icon = c.icon;
+                option->features |= QStyleOptionViewItem::HasDecoration;
+                option->decorationAlignment = Qt::AlignCenter;
+                option->decorationSize = QSize(16, 16);
+            }
+        }
         if (d->textColor) {
             const QColor c = d->textColor(index.row(), index.column());
             if (c.isValid()) {

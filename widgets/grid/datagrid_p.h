@@ -52,6 +52,8 @@ struct DataGrid::Private
     int rowHeight = DefaultRowHeight;
     int headerHeight = DefaultHeaderHeight;
     bool filterRowVisible = true;
+    bool fillWidth = false;
+    std::vector<int> fillWeights; // the columns' widths as set, shared out when filling
     std::optional<bool> footerShown; // unset: shown when a column has a summary
     mutable bool footerDirty = true;
     mutable QStringList footerTexts;
@@ -99,5 +101,6 @@ struct DataGrid::Private
     void computeFooter() const;
     void markFooterDirty();
     void relayoutStrips();
+    void fitColumns();
     int visibleColumnAtLeft() const;
 };

@@ -99,6 +99,14 @@ protected:
         d->relayoutStrips();
     }
 
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool result = QTableView::viewportEvent(event);
+        if (event->type() == QEvent::Resize)
+            d->fitColumns();
+        return result;
+    }
+
 public:
     void openEditorIfFocused(const QModelIndex &current)
     {

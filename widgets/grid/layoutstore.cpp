@@ -116,7 +116,7 @@ ExportTable DataGrid::exportTable() const
         const int f = d->fieldOf(c);
         t.captions.append(d->columns[c].caption);
         t.kinds.append(f >= 0 && d->dataSet ? d->dataSet->field(f).kind : fb::Kind::Null);
-        fields.push_back(f);
+        fields.push_back(d->columns[c].masked ? -1 : f); // a password is never written out
     }
     if (!d->isOpen())
         return t;

@@ -1,0 +1,92 @@
+#pragma once
+
+// Test helper for the administration windows: a data folder with the
+// catalogue and the empty company template, a settings folder pointing at
+// it, the catalogue module connected, and scripted message boxes.
+
+#include "data/datamodul_firma.h"
+#include "data/schema.h"
+#include "fb/testing/tempdatabase.h"
+#include "settings/settingspaths.h"
+#include "widgets/testing/scripteddialogs.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace admin_testing {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString data = dir.filePath("data");
+    QString settings = dir.filePath("Ayarlar");
+    QString catalogue = firmDatabasePath(data);
+    TFrm_DataModule_Firma module;
+    ScriptedDialogs dialogs;
+
+    // rows: statements run on the new catalogue.
+    explicit Fixture(const QString &rows = {})
+    {
+        QDir().mkpath(data + "/Bos_Data");
+        QDir().mkpath(settings);
+        // Creating a database takes seconds on a slow disk: the two empty
+        // ones are made once per test program and copied for each case.
+        static QTemporaryDir made;
+        static const bool ready = [] {
+            data::createCatalogueDatabase(made.filePath("FIRMA.FDB"));
+            data::createCompanyDatabase(made.filePath("DATA.FDB"));
+            return true;
+        }();
+        Q_UNUSED(ready);
+        QFile::copy(made.filePath("FIRMA.FDB"), catalogue);
+        QFile::copy(made.filePath("DATA.FDB"), emptyTemplatePath(data));
+        writeDataFolder(settings, data);
+        module.connectCatalogue(catalogue);
+        if (!rows.isEmpty())
+            module.IBDatabase.executeScript(rows);
+    }
+
+    // What another attachment sees as committed.
+    QVariant committed(const QString &sql) const
+    {
+        return fb::testing::committedValue(catalogue, sql);
+    }
+    // The data folder's database files, without the catalogue.
+    QStringList databases() const
+    {
+        QStringList out = QDir(data).entryList({"*.FDB"}, QDir::Files);
+        out.removeAll("FIRMA.FDB");
+        return out;
+    }
+    // The messages shown, as "caption|text".
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &c : dialogs.callsOf(ScriptedDialogs::Kind::Message))
+            out << c.caption + "|" + c.text;
+        return out;
+    }
+};
+
+// Types text into a widget a character at a time (Turkish letters included).
+inline void type(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// The enabled flags of buttons as a string of '1' and '0', for tables of states.
+inline QString enabled(std::initializer_list<const QWidget *> widgets)
+{
+    QString s;
+    for (const QWidget *w : widgets)
+        s += w->isEnabled() ? '1' : '0';
+    return s;
+}
+
+} // namespace admin_testing
