@@ -2,6 +2,8 @@
 
 #include "settings/settingspaths.h"
 #include "data/datamodul.h"
+#include "ui/admin/firma.h"
+#include "ui/admin/kullanici.h"
 #include "ui/main/hakkinda.h"
 #include "protocol/keyboard.h"
 #include "ui/personnel/personeltab.h"
@@ -261,10 +263,10 @@ void TFRMANAFORM::dxBarLargeButton10Click()
 // The user accounts and company definitions windows open from here.
 void TFRMANAFORM::dxBarButton1Click()
 {
-    showInfo(QStringLiteral("Kullanıcı tanımları bu sürümde henüz açılmıyor."), this);
+    TFrm_Kullanici::open(this);
 }
 
 void TFRMANAFORM::dxBarButton2Click()
 {
-    showInfo(QStringLiteral("Şirket tanımları bu sürümde henüz açılmıyor."), this);
+    TFrm_Firma_Tanimlari::open(this);
 }
