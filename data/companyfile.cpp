@@ -96,18 +96,6 @@ void checkCompanyDatabase(const QString &path)
     }
 }
 
-void copyCompanyDatabase(const QString &templatePath, const QString &target)
-{
-    if (!copyToNewFile(templatePath, target))
-        throw orv::Error(QStringLiteral("Bu adla bir dosya zaten var: %1").arg(target));
-    try {
-        checkCompanyDatabase(target);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
-}
-
 QString companyBaseName(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy_HH_mm_ss"));

@@ -25,10 +25,6 @@ bool copyToNewFile(const QString &from, const QString &to);
 // throws when it cannot be opened or is not a company database.
 void checkCompanyDatabase(const QString &path);
 
-// The template copied to target (which must not exist) and checked; on any
-// failure target is removed again.
-void copyCompanyDatabase(const QString &templatePath, const QString &target);
-
 // The base name of a company database made at when: the year, then hours,
 // minutes and seconds, joined by underscores ("2010_14_05_09").
 QString companyBaseName(const QDateTime &when);

@@ -68,8 +68,6 @@ void TestCompanyFile::copyIsByteForByteAndNeverOverwrites()
     other.close();
     QVERIFY(!data::copyToNewFile(m_template, other.fileName()));
     QCOMPARE(readAll(other.fileName()), QByteArray("başka firma"));
-    QVERIFY_THROWS_EXCEPTION(orv::Error, data::copyCompanyDatabase(m_template, other.fileName()));
-    QCOMPARE(readAll(other.fileName()), QByteArray("başka firma"));
 }
 
 void TestCompanyFile::newDatabaseNamedAfterTheMoment()

@@ -109,11 +109,6 @@ void insertCatalogueRows(const QString &catalogue, const CreatedFolder &made)
 
 } // namespace
 
-bool isServerAddress(const QString &dataFolder)
-{
-    return ::isServerAddress(dataFolder);
-}
-
 QString generatePassword(int length)
 {
     static const QString letters =
@@ -206,7 +201,11 @@ CreatedFolder createDataFolder(const CreateOptions &options)
         // The template is closed again by now: copying a database that is
         // attached could copy a half-written file.
         try {
-            data::copyCompanyDatabase(made.emptyTemplate, made.companyDatabase);
+            if (!data::copyToNewFile(made.emptyTemplate, made.companyDatabase))
+                throw Error(QStringLiteral("Bu adla bir dosya zaten var: %1")
+                                .arg(made.companyDatabase));
+        } catch (const Error &) {
+            throw;
         } catch (const orv::Error &e) {
             throw Error(e.text(), e.detail());
         }

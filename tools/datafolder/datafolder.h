@@ -11,6 +11,7 @@
 // (fb::Connection::configureLockDirectory) before the first attachment.
 
 #include "core/error.h"
+#include "settings/settingspaths.h"
 
 #include <QString>
 
@@ -80,7 +81,7 @@ QString generatePassword(int length = 8);
 QString writeSettings(const QString &programFolder, const QString &dataFolder);
 
 // Whether a data folder is a Firebird server address rather than a local path.
-bool isServerAddress(const QString &dataFolder);
+using ::isServerAddress;
 
 // --- Demonstration data -----------------------------------------------------
 
