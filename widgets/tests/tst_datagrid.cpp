@@ -196,6 +196,7 @@ private slots:
     void exportTableIsWhatTheUserSees();
     void tooltipOnlyForCutTexts();
     void cellTextColourHook();
+    void columnsFillWidthAndMaskedTexts();
 };
 
 // ---------------------------------------------------------------------------
@@ -771,6 +772,43 @@ void TestDataGrid::cellTextColourHook()
     QVERIFY(hasRed(1, Name));
     QVERIFY(!hasRed(0, Name));
     QVERIFY(!hasRed(1, City));
+}
+
+void TestDataGrid::columnsFillWidthAndMaskedTexts()
+{
+    Fixture f;
+    QList<GridColumn> columns = testColumns();
+    columns[Km].fixedWidth = true;
+    columns[City].masked = true;
+    f.grid->setColumns(columns);
+    f.grid->setColumnsFillWidth(true);
+    QVERIFY(f.showActive());
+    QTableView *view = f.grid->view();
+    QHeaderView *header = view->horizontalHeader();
+    for (const int width : {700, 950}) {
+        f.grid->resize(width, 300);
+        QTest::qWait(0);
+        int sum = 0;
+        for (int c = 0; c < f.grid->columnCount(); ++c)
+            sum += header->sectionSize(c);
+        QCOMPARE(sum, view->viewport()->width());
+        QCOMPARE(header->sectionSize(Km), 80);
+        QVERIFY(qAbs(header->sectionSize(Name) * 100 - header->sectionSize(City) * 150) <= 250);
+    }
+
+    // A masked column shows mask characters, in its cells and its tips, and
+    // offers no values to filter by.
+    const ExportTable t = f.grid->exportTable();
+    QCOMPARE(t.rows[0][size_t(t.captions.indexOf("Şehir"))], QVariant());
+    QVERIFY(!f.grid->isHeaderFilterEnabled(City));
+    f.grid->setColumnsFillWidth(false);
+    f.grid->setColumnWidth(City, 20);
+    QToolTip::hideText();
+    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint at = view->visualRect(f.cell(0, City)).center();
+    QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    QCOMPARE(QToolTip::text(), QString(8, QChar(0x25CF)));
 }
 
 QTEST_MAIN(TestDataGrid)
