@@ -105,10 +105,9 @@ NewCompanyDatabase createCompanyDatabaseFile(const QString &dataFolder, const QD
                                              const std::function<bool(const QString &)> &taken)
 {
     if (isServerAddress(dataFolder))
-        throw orv::Error(
-            QStringLiteral("Veri klasörü bir sunucu adresi: %1").arg(dataFolder),
-            QStringLiteral("Yeni firmanın veri tabanı dosyası sunucuya bu programdan "
-                           "kopyalanamaz; firma kaydedilmedi."));
+        throw orv::Error(QStringLiteral("Veri klasörü bir sunucu adresi: %1").arg(dataFolder),
+                         QStringLiteral("Yeni firmanın veri tabanı dosyası sunucuya bu programdan "
+                                        "kopyalanamaz; firma kaydedilmedi."));
     if (!QFileInfo(dataFolder).isDir())
         throw orv::Error(QStringLiteral("Veri klasörü bulunamadı: %1").arg(dataFolder));
     const QString templatePath = emptyTemplatePath(dataFolder);

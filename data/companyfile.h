@@ -41,8 +41,8 @@ struct NewCompanyDatabase
 // overwritten: the next free of name_2, name_3, ... is used instead. A data
 // folder on a server ("host:/path") is refused: a file cannot be copied
 // there from here.
-NewCompanyDatabase createCompanyDatabaseFile(
-    const QString &dataFolder, const QDateTime &when,
-    const std::function<bool(const QString &dataYol)> &taken = {});
+NewCompanyDatabase
+createCompanyDatabaseFile(const QString &dataFolder, const QDateTime &when,
+                          const std::function<bool(const QString &dataYol)> &taken = {});
 
 } // namespace data

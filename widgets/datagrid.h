@@ -54,9 +54,9 @@ struct GridColumn
     bool focusable = true; // false: the keyboard skips it and it never opens an editor
     bool editable = false; // opens an editor when the cell takes the focus
     Summary footer = Summary::None;
-    bool grouped = false; // numbers shown with "." thousands
-    bool masked = false;  // texts shown as mask characters (passwords); no header filter
-    QIcon icon;           // drawn in every row (a column without a field)
+    bool grouped = false;    // numbers shown with "." thousands
+    bool masked = false;     // texts shown as mask characters (passwords); no header filter
+    QIcon icon;              // drawn in every row (a column without a field)
     bool fixedWidth = false; // keeps its width when the columns fill the grid's width
 };
 

@@ -113,16 +113,19 @@ void TestCompanyFile::failureLeavesNothing_data()
     QTest::addColumn<QString>("folder"); // empty: the case's own folder
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("no template") << "" << false << "" << "Boş firma veri tabanı bulunamadı";
-    QTest::newRow("template not a database")
-        << "text" << false << "" << "Kopyalanan veri tabanı açılamadı";
+    QTest::newRow("no template") << "" << false << ""
+                                 << "Boş firma veri tabanı bulunamadı";
+    QTest::newRow("template not a database") << "text" << false << ""
+                                             << "Kopyalanan veri tabanı açılamadı";
     QTest::newRow("template not a company database")
-        << "catalogue" << false << "" << "Kopyalanan dosya bir firma veri tabanı değil";
-    QTest::newRow("disk full") << "company" << true << "" << "Yeni firma veri tabanı yazılamadı";
-    QTest::newRow("data folder missing")
-        << "company" << false << "/nonexistent/orv" << "Veri klasörü bulunamadı";
-    QTest::newRow("server address")
-        << "company" << false << "localhost:/srv/orv" << "Veri klasörü bir sunucu adresi";
+        << "catalogue" << false << ""
+        << "Kopyalanan dosya bir firma veri tabanı değil";
+    QTest::newRow("disk full") << "company" << true << ""
+                               << "Yeni firma veri tabanı yazılamadı";
+    QTest::newRow("data folder missing") << "company" << false << "/nonexistent/orv"
+                                         << "Veri klasörü bulunamadı";
+    QTest::newRow("server address") << "company" << false << "localhost:/srv/orv"
+                                    << "Veri klasörü bir sunucu adresi";
 }
 
 void TestCompanyFile::failureLeavesNothing()

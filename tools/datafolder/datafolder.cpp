@@ -202,8 +202,8 @@ CreatedFolder createDataFolder(const CreateOptions &options)
         // attached could copy a half-written file.
         try {
             if (!data::copyToNewFile(made.emptyTemplate, made.companyDatabase))
-                throw Error(QStringLiteral("Bu adla bir dosya zaten var: %1")
-                                .arg(made.companyDatabase));
+                throw Error(
+                    QStringLiteral("Bu adla bir dosya zaten var: %1").arg(made.companyDatabase));
         } catch (const Error &) {
             throw;
         } catch (const orv::Error &e) {

@@ -54,16 +54,23 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget *parent, const QString &setti
     const int base = list->addRow(QStringLiteral("Veri Tabanı Adı"), QStringLiteral("DATA_YOL"));
     list->setCaptionColor(base, Qt::gray);
     list->setRowReadOnly(base, true);
-    const QList<QPair<const char *, const char *>> hidden = {
-        {"Adres", "ADRES_1"},           {"Adres (devam)", "ADRES_2"},
-        {"Posta Kodu", "POSTA_KODU"},   {"İlçe", "ILCE"},
-        {"İl", "IL"},                   {"Telefon 1", "TELEFON_1"},
-        {"Telefon 2", "TELEFON_2"},     {"Faks", "FAKS"},
-        {"Gsm", "GSM"},                 {"Vergi Dairesi", "VERGI_DAIRESI"},
-        {"Vergi No", "VERGI_NO"},       {"Web Adresi", "WEB_ADRESI"},
-        {"E-Mail Adresi", "EMAIL_ADRESI"}, {"Banka Adı", "OZEL_ALAN_1"},
-        {"Banka Şubesi", "OZEL_ALAN_2"}, {"Şube Kodu", "OZEL_ALAN_3"},
-        {"Hesap No", "OZEL_ALAN_4"}};
+    const QList<QPair<const char *, const char *>> hidden = {{"Adres", "ADRES_1"},
+                                                             {"Adres (devam)", "ADRES_2"},
+                                                             {"Posta Kodu", "POSTA_KODU"},
+                                                             {"İlçe", "ILCE"},
+                                                             {"İl", "IL"},
+                                                             {"Telefon 1", "TELEFON_1"},
+                                                             {"Telefon 2", "TELEFON_2"},
+                                                             {"Faks", "FAKS"},
+                                                             {"Gsm", "GSM"},
+                                                             {"Vergi Dairesi", "VERGI_DAIRESI"},
+                                                             {"Vergi No", "VERGI_NO"},
+                                                             {"Web Adresi", "WEB_ADRESI"},
+                                                             {"E-Mail Adresi", "EMAIL_ADRESI"},
+                                                             {"Banka Adı", "OZEL_ALAN_1"},
+                                                             {"Banka Şubesi", "OZEL_ALAN_2"},
+                                                             {"Şube Kodu", "OZEL_ALAN_3"},
+                                                             {"Hesap No", "OZEL_ALAN_4"}};
     for (const auto &[caption, field] : hidden)
         list->setRowVisible(list->addRow(QString::fromUtf8(caption), QLatin1String(field)), false);
     list->setRowVisible(list->addRow(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"),

@@ -12,7 +12,7 @@ TFrm_Kullanici *Frm_Kullanici = nullptr;
 
 TFrm_Kullanici::TFrm_Kullanici(QWidget *parent)
     : ListEditorWindow(parent, &Frm_DataModule_Firma->Tbl_Kullanici,
-                       {QSize(470, 400), 125, QStringLiteral("Kullanıcı Listesi"),
+                       {QSize(540, 400), 125, QStringLiteral("Kullanıcı Listesi"),
                         QStringLiteral("Kullanıcı Tanımları")})
 {
     Frm_Kullanici = this;
@@ -180,8 +180,9 @@ bool TFrm_Kullanici::confirmDelete()
         showInfo(QStringLiteral("Tek Kullanıcıda Silme İşlemi Yapılamaz !"), this);
         return false;
     }
-    return Dialogs::instance().question(this, QStringLiteral("Kullanıcı kaydını silmek istiyor "
-                                                             "musunuz ?"),
+    return Dialogs::instance().question(this,
+                                        QStringLiteral("Kullanıcı kaydını silmek istiyor "
+                                                       "musunuz ?"),
                                         QStringLiteral("Bilgi"),
                                         Dialogs::Icon::Warning) == Dialogs::Answer::Yes;
 }

@@ -130,6 +130,8 @@ void ListEditorWindow::makeUnit(const protocol::ListEditorUnit::Controls &contro
     c.editor = cxDBVerticalGrid1;
     c.showPage = [this](bool editorPage) {
         cxPageControl1->setCurrentWidget(editorPage ? cxTabSheet2 : cxTabSheet1);
+        if (!editorPage)
+            cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     };
     m_unit = new protocol::ListEditorUnit(m_dataSet, this, c, this);
     m_unit->focusEditor = [this] { focusFirstRow(); };
@@ -179,9 +181,9 @@ bool ListEditorWindow::takenElsewhere(const QString &table, const QString &field
     const QVariant key = m_dataSet->value(row, m_dataSet->requireField(m_dataSet->keyField()));
     // The other rows as this transaction sees them: committed by anyone, or
     // posted here and not yet committed.
-    fb::Statement s(*m_dataSet->connection(), *m_dataSet->transaction(),
-                    QStringLiteral("select count(*) from %1 where %2 = :V and ID <> :ID")
-                        .arg(table, field));
+    fb::Statement s(
+        *m_dataSet->connection(), *m_dataSet->transaction(),
+        QStringLiteral("select count(*) from %1 where %2 = :V and ID <> :ID").arg(table, field));
     s.setParameter(QStringLiteral("V"), value);
     s.setParameter(QStringLiteral("ID"), key);
     s.open();

@@ -27,7 +27,7 @@ public:
     {
         QSize size;
         int tabWidth = 100;
-        QString listPage;   // tab captions
+        QString listPage; // tab captions
         QString editorPage;
     };
 

@@ -53,7 +53,7 @@ struct DataGrid::Private
     int headerHeight = DefaultHeaderHeight;
     bool filterRowVisible = true;
     bool fillWidth = false;
-    std::vector<int> fillWeights; // the columns' widths as set, shared out when filling
+    std::vector<int> fillWeights;    // the columns' widths as set, shared out when filling
     std::optional<bool> footerShown; // unset: shown when a column has a summary
     mutable bool footerDirty = true;
     mutable QStringList footerTexts;

@@ -4,11 +4,11 @@
 
 #include "widgets/datagrid.h"
 
-#include "settings/inifile.h"
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
+#include "settings/inifile.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QApplication>

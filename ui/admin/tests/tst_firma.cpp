@@ -4,15 +4,15 @@
 
 #include "adminfixture.h"
 #include "data/companyfile.h"
-#include "ui/admin/firma.h"
 #include "fb/statement.h"
+#include "ui/admin/firma.h"
 #include "widgets/dbpropertylist.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <csignal>
@@ -86,8 +86,9 @@ void run(TFrm_Firma_Tanimlari &w, const QStringList &steps)
 
 QString committedCodes(const Fixture &f)
 {
-    return f.committed("select list(coalesce(firma_kodu, '-'), ',') from "
-                       "(select firma_kodu from firma_tanim order by id)")
+    return f
+        .committed("select list(coalesce(firma_kodu, '-'), ',') from "
+                   "(select firma_kodu from firma_tanim order by id)")
         .toString();
 }
 
@@ -99,7 +100,7 @@ void TestFirma::states_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("codes");  // committed, in order
+    QTest::addColumn<QString>("codes"); // committed, in order
     QTest::addColumn<int>("databases"); // made in the data folder
 
     const QString browsing = "L:011001", editing = "E:111110";
@@ -131,17 +132,16 @@ void TestFirma::states_data()
                                          << browsing << QStringList{} << "09" << 0;
     QTest::newRow("Cancel a new company") << OneCompany << QStringList{"add", "code=02", "cancel"}
                                           << browsing << QStringList{} << "01" << 0;
-    QTest::newRow("Cancel a failed Save")
-        << OneCompany << QStringList{"add", "save", "cancel"} << browsing << QStringList{empty}
-        << "01" << 0;
+    QTest::newRow("Cancel a failed Save") << OneCompany << QStringList{"add", "save", "cancel"}
+                                          << browsing << QStringList{empty} << "01" << 0;
     // Every company added before a Save gets its database, also when Change
     // was pressed in between.
     QTest::newRow("Add twice") << OneCompany
                                << QStringList{"add", "code=02", "add", "code=03", "save"}
                                << browsing << QStringList{} << "01,02,03" << 2;
-    QTest::newRow("Change while adding") << OneCompany
-                                         << QStringList{"add", "code=02", "change", "save"}
-                                         << browsing << QStringList{} << "01,02" << 1;
+    QTest::newRow("Change while adding")
+        << OneCompany << QStringList{"add", "code=02", "change", "save"} << browsing
+        << QStringList{} << "01,02" << 1;
     QTest::newRow("Add twice, the first without code")
         << OneCompany << QStringList{"add", "add", "code=03", "save"} << editing
         << QStringList{empty} << "01" << 0;
@@ -154,8 +154,8 @@ void TestFirma::states_data()
                            << "01" << 0;
     QTest::newRow("closed by the window system")
         << OneCompany << QStringList{"wmclose"} << "closed" << QStringList{} << "01" << 0;
-    QTest::newRow("no closing while adding") << OneCompany << QStringList{"add", "wmclose"}
-                                             << editing << QStringList{} << "01" << 0;
+    QTest::newRow("no closing while adding")
+        << OneCompany << QStringList{"add", "wmclose"} << editing << QStringList{} << "01" << 0;
     QTest::newRow("Escape does not close")
         << OneCompany << QStringList{"escape"} << browsing << QStringList{} << "01" << 0;
 }

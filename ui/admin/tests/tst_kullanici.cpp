@@ -88,8 +88,9 @@ void run(TFrm_Kullanici &w, ScriptedDialogs &dialogs, const QStringList &steps)
 
 QString names(const Fixture &f)
 {
-    return f.committed("select list(coalesce(kullanici_adi, '-'), ',') from "
-                       "(select kullanici_adi from kullanici order by id)")
+    return f
+        .committed("select list(coalesce(kullanici_adi, '-'), ',') from "
+                   "(select kullanici_adi from kullanici order by id)")
         .toString();
 }
 
@@ -112,62 +113,78 @@ void TestKullanici::states_data()
                              << "ali";
     QTest::newRow("Add") << OneUser << QStringList{"add"} << editing << QStringList{} << "ali,"
                          << "ali";
-    QTest::newRow("Change") << OneUser << QStringList{"change"} << editing << QStringList{}
-                            << "ali" << "ali";
+    QTest::newRow("Change") << OneUser << QStringList{"change"} << editing << QStringList{} << "ali"
+                            << "ali";
     QTest::newRow("Change, no account")
         << "" << QStringList{"change"} << browsing
-        << QStringList{"Bilgi|Değiştirilecek kullanici kaydı bulunamadı !"} << "" << "";
+        << QStringList{"Bilgi|Değiştirilecek kullanici kaydı bulunamadı !"} << ""
+        << "";
     QTest::newRow("Delete the last account")
         << OneUser << QStringList{"delete"} << browsing
-        << QStringList{"Bilgi|Tek Kullanıcıda Silme İşlemi Yapılamaz !"} << "ali" << "ali";
-    QTest::newRow("Delete answered No") << TwoUsers << QStringList{"no", "delete"} << browsing
-                                        << QStringList{} << "ali,veli" << "ali,veli";
-    QTest::newRow("Delete answered Yes") << TwoUsers << QStringList{"yes", "delete"} << browsing
-                                         << QStringList{} << "veli" << "ali,veli";
+        << QStringList{"Bilgi|Tek Kullanıcıda Silme İşlemi Yapılamaz !"} << "ali"
+        << "ali";
+    QTest::newRow("Delete answered No")
+        << TwoUsers << QStringList{"no", "delete"} << browsing << QStringList{} << "ali,veli"
+        << "ali,veli";
+    QTest::newRow("Delete answered Yes")
+        << TwoUsers << QStringList{"yes", "delete"} << browsing << QStringList{} << "veli"
+        << "ali,veli";
     QTest::newRow("then the other is the last")
         << TwoUsers << QStringList{"yes", "delete", "delete"} << browsing
-        << QStringList{"Bilgi|Tek Kullanıcıda Silme İşlemi Yapılamaz !"} << "veli" << "ali,veli";
-    QTest::newRow("Save, no name") << OneUser << QStringList{"add", "password=x", "save"}
-                                   << editing << QStringList{empty} << "ali," << "ali";
+        << QStringList{"Bilgi|Tek Kullanıcıda Silme İşlemi Yapılamaz !"} << "veli"
+        << "ali,veli";
+    QTest::newRow("Save, no name") << OneUser << QStringList{"add", "password=x", "save"} << editing
+                                   << QStringList{empty} << "ali,"
+                                   << "ali";
     QTest::newRow("Save, no password") << OneUser << QStringList{"add", "name=can", "save"}
-                                       << editing << QStringList{empty} << "ali,can" << "ali";
-    QTest::newRow("Save, blank name") << OneUser
-                                      << QStringList{"add", "name=  ", "password=x", "save"}
-                                      << editing << QStringList{empty} << "ali,  " << "ali";
+                                       << editing << QStringList{empty} << "ali,can"
+                                       << "ali";
+    QTest::newRow("Save, blank name")
+        << OneUser << QStringList{"add", "name=  ", "password=x", "save"} << editing
+        << QStringList{empty} << "ali,  "
+        << "ali";
     QTest::newRow("Save, name taken")
         << OneUser << QStringList{"add", "name=ali", "password=x", "save"} << editing
         << QStringList{"Bilgi|\"ali\" adlı bir kullanıcı zaten var. Girişte aynı adlı "
                        "kullanıcılardan yalnız ilki kullanılabilir; lütfen başka bir kullanıcı "
                        "adı giriniz."}
-        << "ali,ali" << "ali";
+        << "ali,ali"
+        << "ali";
     QTest::newRow("Save, password ending in a blank")
         << OneUser << QStringList{"add", "name=can", "password=x ", "save"} << editing
         << QStringList{"Bilgi|Kullanıcı adı ve şifre boşlukla bitemez: girişte sondaki "
                        "boşluklar tutulmaz."}
-        << "ali,can" << "ali";
+        << "ali,can"
+        << "ali";
     QTest::newRow("Save") << OneUser << QStringList{"add", "name=Şükrü", "password=çay", "save"}
-                          << browsing << QStringList{} << "ali,Şükrü" << "ali,Şükrü";
-    QTest::newRow("names differ in case") << OneUser
-                                          << QStringList{"add", "name=Ali", "password=x", "save"}
-                                          << browsing << QStringList{} << "ali,Ali" << "ali,Ali";
+                          << browsing << QStringList{} << "ali,Şükrü"
+                          << "ali,Şükrü";
+    QTest::newRow("names differ in case")
+        << OneUser << QStringList{"add", "name=Ali", "password=x", "save"} << browsing
+        << QStringList{} << "ali,Ali"
+        << "ali,Ali";
     QTest::newRow("name as long as its column")
         << OneUser << QStringList{"add", "name=" + QString(60, 'k'), "password=x", "save"}
         << browsing << QStringList{} << "ali," + QString(50, 'k') << "ali," + QString(50, 'k');
     QTest::newRow("Cancel") << OneUser << QStringList{"add", "name=can", "cancel"} << browsing
-                            << QStringList{} << "ali" << "ali";
+                            << QStringList{} << "ali"
+                            << "ali";
     QTest::newRow("Add twice, the first left empty")
         << OneUser << QStringList{"add", "add", "name=can", "password=x", "save"} << editing
-        << QStringList{empty} << "ali,,can" << "ali";
-    QTest::newRow("Kapat") << OneUser << QStringList{"close"} << "closed" << QStringList{}
-                           << "ali" << "ali";
+        << QStringList{empty} << "ali,,can"
+        << "ali";
+    QTest::newRow("Kapat") << OneUser << QStringList{"close"} << "closed" << QStringList{} << "ali"
+                           << "ali";
     QTest::newRow("Kapat without an account") << "" << QStringList{"close"} << browsing
-                                              << QStringList{title + "|Kullanıcı ekleyiniz"}
-                                              << "" << "";
+                                              << QStringList{title + "|Kullanıcı ekleyiniz"} << ""
+                                              << "";
     QTest::newRow("window system close without an account")
-        << "" << QStringList{"wmclose"} << browsing
-        << QStringList{title + "|Kullanıcı ekleyiniz"} << "" << "";
+        << "" << QStringList{"wmclose"} << browsing << QStringList{title + "|Kullanıcı ekleyiniz"}
+        << ""
+        << "";
     QTest::newRow("no closing while adding")
-        << OneUser << QStringList{"add", "wmclose"} << editing << QStringList{} << "ali," << "ali";
+        << OneUser << QStringList{"add", "wmclose"} << editing << QStringList{} << "ali,"
+        << "ali";
 }
 
 void TestKullanici::states()
