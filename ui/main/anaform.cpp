@@ -145,10 +145,9 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
         setGeometry(screen->availableGeometry());
     setFixedSize(size());
 
-    // 3. Caps Lock on; where the window system does not allow it, typing
-    // still gives (Turkish) capitals. Enter moves on as Tab does.
-    if (!keyboard::switchCapsLockOn())
-        qApp->installEventFilter(new keyboard::CapitalLetters(this));
+    // 3. Typing into the program's editors gives (Turkish) capitals, without
+    // touching the desktop's Caps Lock. Enter moves on as Tab does.
+    qApp->installEventFilter(new keyboard::CapitalLetters(this));
     qApp->installEventFilter(new keyboard::EnterAsTab(this));
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include "widgets/errorreport.h"
 #include "widgets/grid/datagrid_p.h"
 
 namespace gridimpl {

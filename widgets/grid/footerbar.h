@@ -7,6 +7,8 @@
 #include <QTableView>
 
 #include "widgets/grid/datagrid_p.h"
+#include "widgets/grid/gridview.h"
+#include "widgets/grid/headerfilter.h"
 
 namespace gridimpl {
 
