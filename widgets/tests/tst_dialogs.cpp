@@ -7,8 +7,8 @@
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
