@@ -50,6 +50,9 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget *parent, const QString &setti
     DbPropertyList *list = cxDBVerticalGrid1;
     const int code = list->addRow(QStringLiteral("Firma Kodu"), QStringLiteral("FIRMA_KODU"));
     list->setCaptionColor(code, Qt::red);
+    // The sign-in matches the code exactly as typed there, where letters
+    // are not made capitals: the code is kept as typed here too.
+    list->editorWidget(code)->setProperty("keepCase", true);
     list->addRow(QStringLiteral("Firma Ünvanı"), QStringLiteral("UNVANI"));
     const int base = list->addRow(QStringLiteral("Veri Tabanı Adı"), QStringLiteral("DATA_YOL"));
     list->setCaptionColor(base, Qt::gray);

@@ -43,6 +43,9 @@ TFrm_Kullanici::TFrm_Kullanici(QWidget *parent)
     const int secret = list->addRow(QStringLiteral("Şifre"), QStringLiteral("SIFRE"),
                                     DbPropertyList::Editor::Password);
     list->setCaptionColor(user, Qt::red);
+    // The sign-in matches the name exactly as typed there, where letters
+    // are not made capitals: the name is kept as typed here too.
+    list->editorWidget(user)->setProperty("keepCase", true);
     list->setCaptionColor(secret, Qt::red);
     const QList<QPair<const char *, const char *>> flags = {{"Ekle", "EKLE"},
                                                             {"Değiştir", "DEGISTIR"},
