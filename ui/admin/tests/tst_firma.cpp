@@ -5,6 +5,7 @@
 #include "adminfixture.h"
 #include "data/companyfile.h"
 #include "fb/statement.h"
+#include "protocol/keyboard.h"
 #include "ui/admin/firma.h"
 #include "widgets/dbpropertylist.h"
 
@@ -28,6 +29,7 @@ private slots:
     void states_data();
     void states();
     void newCompanyGetsItsDatabase();
+    void codeKeepsTheCaseTyped();
     void saveThatFailsLeavesNothing_data();
     void saveThatFailsLeavesNothing();
 };
@@ -219,6 +221,19 @@ void TestFirma::newCompanyGetsItsDatabase()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), bytes);
     QCOMPARE(f.databases().size(), 2);
+}
+
+void TestFirma::codeKeepsTheCaseTyped()
+{
+    // The main window's capitals stop at the company code: the sign-in
+    // matches it exactly as typed there.
+    Fixture f(OneCompany);
+    keyboard::CapitalLetters capitals;
+    qApp->installEventFilter(&capitals);
+    TFrm_Firma_Tanimlari w(nullptr, f.settings);
+    w.show();
+    run(w, {"add", "code=merkez", "save"});
+    QCOMPARE(committedCodes(f), QString("01,merkez"));
 }
 
 void TestFirma::saveThatFailsLeavesNothing_data()

@@ -3,6 +3,7 @@
 // the accounts after a Save.
 
 #include "adminfixture.h"
+#include "protocol/keyboard.h"
 #include "ui/admin/kullanici.h"
 #include "widgets/dbpropertylist.h"
 
@@ -23,6 +24,7 @@ private slots:
     void states();
     void newAccount();
     void deletionEndsWithTheTransaction();
+    void nameKeepsTheCaseTyped();
 };
 
 namespace {
@@ -249,6 +251,19 @@ void TestKullanici::deletionEndsWithTheTransaction()
     run(w, f.dialogs, {"yes", "delete", "change", "save"});
     QCOMPARE(names(f), QString("veli"));
     QCOMPARE(w.dataSet()->recordCount(), 1);
+}
+
+void TestKullanici::nameKeepsTheCaseTyped()
+{
+    // The main window's capitals stop at the user name: the sign-in matches
+    // it exactly as typed there.
+    Fixture f(OneUser);
+    keyboard::CapitalLetters capitals;
+    qApp->installEventFilter(&capitals);
+    TFrm_Kullanici w;
+    w.show();
+    run(w, f.dialogs, {"add", "name=can", "password=gizli", "save"});
+    QCOMPARE(names(f), QString("ali,can"));
 }
 
 QTEST_MAIN(TestKullanici)
