@@ -108,7 +108,6 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget *parent, const QString &setti
 
 TFrm_Firma_Tanimlari::~TFrm_Firma_Tanimlari()
 {
-    FormClose();
     if (Frm_Firma_Tanimlari == this)
         Frm_Firma_Tanimlari = nullptr;
 }
@@ -121,31 +120,10 @@ void TFrm_Firma_Tanimlari::open(QWidget *parent)
     });
 }
 
-void TFrm_Firma_Tanimlari::FormCreate()
-{
-    dataSet()->close();
-    dataSet()->open();
-}
-
-void TFrm_Firma_Tanimlari::showEvent(QShowEvent *event)
-{
-    ListEditorWindow::showEvent(event);
-    if (!m_formShowRun) {
-        m_formShowRun = true;
-        FormShow();
-    }
-}
-
 void TFrm_Firma_Tanimlari::FormShow()
 {
     guarded(this, [this] { m_dataFolder = readDataFolder(m_settingsDir); });
-    cxGrid1->view()->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_Firma_Tanimlari::FormClose()
-{
-    // Nothing is pending: the window closes only through "Kapat".
-    dataSet()->close();
+    ListEditorWindow::FormShow();
 }
 
 void TFrm_Firma_Tanimlari::cxButton1Click()

@@ -45,12 +45,9 @@ public:
     void cxButton4Click(); // Close
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override; // reads the data folder from Db_Ayar.ini
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormClose();
     QString codeProblem(int row) const;
     void createDatabases();
     void removeCreatedDatabases();
@@ -58,7 +55,6 @@ private:
     QString m_settingsDir;
     QString m_dataFolder;
     QStringList m_madeFiles; // databases made by a Save that has not committed yet
-    bool m_formShowRun = false;
 };
 
 // The window while it exists.

@@ -87,7 +87,6 @@ TFrm_Kullanici::TFrm_Kullanici(QWidget *parent)
 
 TFrm_Kullanici::~TFrm_Kullanici()
 {
-    FormClose();
     if (Frm_Kullanici == this)
         Frm_Kullanici = nullptr;
 }
@@ -98,32 +97,6 @@ void TFrm_Kullanici::open(QWidget *parent)
         TFrm_Kullanici window(parent);
         window.run();
     });
-}
-
-void TFrm_Kullanici::FormCreate()
-{
-    dataSet()->close();
-    dataSet()->open();
-}
-
-void TFrm_Kullanici::showEvent(QShowEvent *event)
-{
-    ListEditorWindow::showEvent(event);
-    if (!m_formShowRun) {
-        m_formShowRun = true;
-        FormShow();
-    }
-}
-
-void TFrm_Kullanici::FormShow()
-{
-    cxGrid1->view()->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_Kullanici::FormClose()
-{
-    // Nothing is pending: the window closes only through "Kapat".
-    dataSet()->close();
 }
 
 void TFrm_Kullanici::cxButton1Click()

@@ -33,18 +33,10 @@ public:
     void cxButton6Click(); // Cancel
     void cxButton4Click(); // Close
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormCreate();
-    void FormShow();
-    void FormClose();
     QString accountProblem(int row) const;
     bool confirmDelete();
     bool canClose();
-
-    bool m_formShowRun = false;
 };
 
 // The window while it exists.

@@ -88,6 +88,36 @@ ListEditorWindow::ListEditorWindow(QWidget *parent, ds::DataSet *dataSet, const 
     layout->addWidget(cxPageControl1);
 }
 
+ListEditorWindow::~ListEditorWindow()
+{
+    FormClose();
+}
+
+void ListEditorWindow::FormCreate()
+{
+    m_dataSet->close();
+    m_dataSet->open();
+}
+
+void ListEditorWindow::FormShow()
+{
+    cxGrid1->view()->setFocus(Qt::OtherFocusReason);
+}
+
+void ListEditorWindow::FormClose()
+{
+    m_dataSet->close();
+}
+
+void ListEditorWindow::showEvent(QShowEvent *event)
+{
+    ModalWindow::showEvent(event);
+    if (!m_formShowRun) {
+        m_formShowRun = true;
+        FormShow();
+    }
+}
+
 void ListEditorWindow::setListColumns(const QList<GridColumn> &columns)
 {
     GridColumn icon;

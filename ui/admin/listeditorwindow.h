@@ -32,6 +32,7 @@ public:
     };
 
     ListEditorWindow(QWidget *parent, ds::DataSet *dataSet, const Shape &shape);
+    ~ListEditorWindow() override; // FormClose
 
     QTabWidget *cxPageControl1 = nullptr;
     QWidget *cxTabSheet1 = nullptr; // list page
@@ -71,6 +72,16 @@ protected:
     bool takenElsewhere(const QString &table, const QString &field, const QVariant &value,
                         int row) const;
 
+    // When the window is created (the member calls it last in its
+    // constructor): the data set is opened, its select run anew.
+    void FormCreate();
+    // When the window is first shown: the focus goes to the list.
+    virtual void FormShow();
+    // When the window closes: the data set is closed. Nothing is pending
+    // then, as the window closes only through "Kapat".
+    void FormClose();
+
+    void showEvent(QShowEvent *event) override;
     void escapePressed() override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -79,4 +90,5 @@ private:
     protocol::ListEditorUnit *m_unit = nullptr;
     QBoxLayout *m_listRow = nullptr;
     QBoxLayout *m_editorRow = nullptr;
+    bool m_formShowRun = false;
 };

@@ -8,11 +8,16 @@
 #include "data/schema.h"
 #include "fb/testing/tempdatabase.h"
 #include "settings/settingspaths.h"
+#include "ui/admin/listeditorwindow.h"
+#include "widgets/dbpropertylist.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,13 +85,56 @@ inline void type(QWidget *widget, const QString &text)
     }
 }
 
-// The enabled flags of buttons as a string of '1' and '0', for tables of states.
-inline QString enabled(std::initializer_list<const QWidget *> widgets)
+// Drives a window by named steps, for tables of cases: a command's name
+// clicks its button, "row=text" types text into that row of the property
+// list, "wmclose" closes the window as the window system would, "escape"
+// presses Escape in the list, "yes" and "no" answer the next question.
+struct Steps
 {
-    QString s;
-    for (const QWidget *w : widgets)
-        s += w->isEnabled() ? '1' : '0';
-    return s;
-}
+    ListEditorWindow *window;
+    ScriptedDialogs *dialogs;
+    QHash<QString, QAbstractButton *> commands;
+    QHash<QString, int> rows;
+    QList<const QWidget *> flags; // what state() reports, in order
+
+    void run(const QStringList &steps) const
+    {
+        for (const QString &step : steps) {
+            const QString row = step.section('=', 0, 0);
+            if (commands.contains(step))
+                commands[step]->click();
+            else if (step == "wmclose")
+                window->close();
+            else if (step == "escape")
+                QTest::keyClick(window->cxGrid1->view(), Qt::Key_Escape);
+            else if (step == "yes" || step == "no")
+                dialogs->answers << (step == "yes" ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+            else if (step.contains('=') && rows.contains(row))
+                setRow(rows[row], step.section('=', 1));
+            else
+                QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+
+    void setRow(int row, const QString &text) const
+    {
+        auto *editor = qobject_cast<QLineEdit *>(window->cxDBVerticalGrid1->editorWidget(row));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        type(editor, text);
+    }
+
+    // "L" or "E" for the page shown, ':', then '1' or '0' for each of flags
+    // enabled; "closed" once the window is gone.
+    QString state() const
+    {
+        if (!window->isVisible())
+            return "closed";
+        QString s = window->cxPageControl1->currentWidget() == window->cxTabSheet1 ? "L:" : "E:";
+        for (const QWidget *w : flags)
+            s += w->isEnabled() ? '1' : '0';
+        return s;
+    }
+};
 
 } // namespace admin_testing

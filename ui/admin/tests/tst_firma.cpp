@@ -41,49 +41,20 @@ const QString OneCompany = "insert into firma_tanim (id, firma_kodu, unvani, dat
                            "set generator gen_firma_tanim_id to 1;";
 const QDateTime Moment(QDate(2010, 12, 31), QTime(14, 5, 9));
 
-// Page, then the enabled flags of the property list, "Firma Ekle", "Firma
-// Değiştir", "Kaydet", "İptal" and "Kapat"; "closed" once the window is gone.
-QString state(const TFrm_Firma_Tanimlari &w)
+// The window's commands; "code=..." types a company code. The state shows
+// the property list, "Firma Ekle", "Firma Değiştir", "Kaydet", "İptal" and
+// "Kapat".
+Steps steps(TFrm_Firma_Tanimlari &w, Fixture &f)
 {
-    if (!w.isVisible())
-        return "closed";
-    const QString page = w.cxPageControl1->currentWidget() == w.cxTabSheet1 ? "L" : "E";
-    return page + ":" +
-           enabled({w.cxDBVerticalGrid1, w.cxButton1, w.cxButton2, w.cxButton5, w.cxButton6,
-                    w.cxButton4});
-}
-
-void setCode(TFrm_Firma_Tanimlari &w, const QString &code)
-{
-    auto *editor = qobject_cast<QLineEdit *>(w.cxDBVerticalGrid1->editorWidget(0));
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    type(editor, code);
-}
-
-// Runs the steps: the commands by name, "code=..." types a company code.
-void run(TFrm_Firma_Tanimlari &w, const QStringList &steps)
-{
-    for (const QString &step : steps) {
-        if (step == "add")
-            w.cxButton1->click();
-        else if (step == "change")
-            w.cxButton2->click();
-        else if (step == "save")
-            w.cxButton5->click();
-        else if (step == "cancel")
-            w.cxButton6->click();
-        else if (step == "close")
-            w.cxButton4->click();
-        else if (step == "wmclose")
-            w.close();
-        else if (step == "escape")
-            QTest::keyClick(w.cxGrid1->view(), Qt::Key_Escape);
-        else if (step.startsWith("code="))
-            setCode(w, step.mid(5));
-        else
-            QFAIL(qPrintable("unknown step " + step));
-    }
+    return {&w,
+            &f.dialogs,
+            {{"add", w.cxButton1},
+             {"change", w.cxButton2},
+             {"save", w.cxButton5},
+             {"cancel", w.cxButton6},
+             {"close", w.cxButton4}},
+            {{"code", 0}},
+            {w.cxDBVerticalGrid1, w.cxButton1, w.cxButton2, w.cxButton5, w.cxButton6, w.cxButton4}};
 }
 
 QString committedCodes(const Fixture &f)
@@ -99,7 +70,7 @@ QString committedCodes(const Fixture &f)
 void TestFirma::states_data()
 {
     QTest::addColumn<QString>("rows");
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("codes"); // committed, in order
@@ -165,7 +136,7 @@ void TestFirma::states_data()
 void TestFirma::states()
 {
     QFETCH(QString, rows);
-    QFETCH(QStringList, steps);
+    QFETCH(QStringList, commands);
     Fixture f(rows);
     TFrm_Firma_Tanimlari w(nullptr, f.settings);
     w.now = [] { return Moment; };
@@ -173,8 +144,8 @@ void TestFirma::states()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.dataFolder(), f.data);
 
-    run(w, steps);
-    QTEST(state(w), "state");
+    steps(w, f).run(commands);
+    QTEST(steps(w, f).state(), "state");
     QTEST(f.messages(), "messages");
     QTEST(committedCodes(f), "codes");
     QTEST(int(f.databases().size()), "databases");
@@ -194,7 +165,7 @@ void TestFirma::newCompanyGetsItsDatabase()
     TFrm_Firma_Tanimlari w(nullptr, f.settings);
     w.now = [] { return Moment; };
     w.show();
-    run(w, {"add", "code=02", "save", "add", "code=03", "save"});
+    steps(w, f).run({"add", "code=02", "save", "add", "code=03", "save"});
 
     // Named after the moment; a second one in the same second gets a free name.
     QCOMPARE(f.committed("select list(data_yol, ',') from (select data_yol from firma_tanim "
@@ -214,7 +185,7 @@ void TestFirma::newCompanyGetsItsDatabase()
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     d.setCurrentIndex(1);
-    run(w, {"change", "code=22", "save"});
+    steps(w, f).run({"change", "code=22", "save"});
     QCOMPARE(f.committed("select data_yol from firma_tanim where firma_kodu = '22'").toString(),
              QString("2010_14_05_09"));
     QFile after(file);
@@ -232,14 +203,14 @@ void TestFirma::codeKeepsTheCaseTyped()
     qApp->installEventFilter(&capitals);
     TFrm_Firma_Tanimlari w(nullptr, f.settings);
     w.show();
-    run(w, {"add", "code=merkez", "save"});
+    steps(w, f).run({"add", "code=merkez", "save"});
     QCOMPARE(committedCodes(f), QString("01,merkez"));
 }
 
 void TestFirma::saveThatFailsLeavesNothing_data()
 {
     QTest::addColumn<QString>("trouble");
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("sentence"); // the error box's first line
 
     const QStringList add = {"add", "code=02", "save"};
@@ -260,7 +231,7 @@ void TestFirma::saveThatFailsLeavesNothing_data()
 void TestFirma::saveThatFailsLeavesNothing()
 {
     QFETCH(QString, trouble);
-    QFETCH(QStringList, steps);
+    QFETCH(QStringList, commands);
     QFETCH(QString, sentence);
     Fixture f(OneCompany);
     if (trouble == "template")
@@ -301,7 +272,7 @@ void TestFirma::saveThatFailsLeavesNothing()
         small.rlim_cur = 64 * 1024;
         setrlimit(RLIMIT_FSIZE, &small);
     }
-    run(w, steps);
+    steps(w, f).run(commands);
     if (trouble == "disk")
         setrlimit(RLIMIT_FSIZE, &old);
 
@@ -310,14 +281,14 @@ void TestFirma::saveThatFailsLeavesNothing()
     QCOMPARE(errors[0].icon, Dialogs::Icon::Error);
     QCOMPARE(errors[0].text.section('\n', 0, 0), sentence);
     QVERIFY2(errors[0].text.contains('\n'), "the system's or the engine's text below");
-    QCOMPARE(state(w), QString("E:111110"));
+    QCOMPARE(steps(w, f).state(), QString("E:111110"));
     QCOMPARE(f.databases(), QStringList());
     QCOMPARE(committedCodes(f), QString("01"));
 
     // Cancel leaves the catalogue as it was.
     holding.reset();
-    run(w, {"cancel"});
-    QCOMPARE(state(w), QString("L:011001"));
+    steps(w, f).run({"cancel"});
+    QCOMPARE(steps(w, f).state(), QString("L:011001"));
     QCOMPARE(committedCodes(f), QString("01"));
     QCOMPARE(f.databases(), QStringList());
 }

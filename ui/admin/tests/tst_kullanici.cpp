@@ -35,57 +35,22 @@ const QString TwoUsers = OneUser + "insert into kullanici (id, kullanici_adi, si
                                    "values (2, 'veli', '456');"
                                    "set generator gen_firma_tanim_id to 2;";
 
-// Page, then the enabled flags of the property list, "Kullanıcı Ekle",
-// "Kullanıcı Değiştir", "Kullanıcı Sil", "Kaydet", "İptal" and "Kapat";
-// "closed" once the window is gone.
-QString state(const TFrm_Kullanici &w)
+// The window's commands; "name=..." and "password=..." type into the
+// property list. The state shows the property list, "Kullanıcı Ekle",
+// "Kullanıcı Değiştir", "Kullanıcı Sil", "Kaydet", "İptal" and "Kapat".
+Steps steps(TFrm_Kullanici &w, Fixture &f)
 {
-    if (!w.isVisible())
-        return "closed";
-    const QString page = w.cxPageControl1->currentWidget() == w.cxTabSheet1 ? "L" : "E";
-    return page + ":" +
-           enabled({w.cxDBVerticalGrid1, w.cxButton1, w.cxButton2, w.cxButton3, w.cxButton5,
-                    w.cxButton6, w.cxButton4});
-}
-
-void setRow(TFrm_Kullanici &w, int row, const QString &text)
-{
-    auto *editor = qobject_cast<QLineEdit *>(w.cxDBVerticalGrid1->editorWidget(row));
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    type(editor, text);
-}
-
-// Runs the steps: the commands by name, "name=..." and "password=..." type
-// into the property list, "yes" and "no" answer the next question.
-void run(TFrm_Kullanici &w, ScriptedDialogs &dialogs, const QStringList &steps)
-{
-    for (const QString &step : steps) {
-        if (step == "add")
-            w.cxButton1->click();
-        else if (step == "change")
-            w.cxButton2->click();
-        else if (step == "delete")
-            w.cxButton3->click();
-        else if (step == "save")
-            w.cxButton5->click();
-        else if (step == "cancel")
-            w.cxButton6->click();
-        else if (step == "close")
-            w.cxButton4->click();
-        else if (step == "wmclose")
-            w.close();
-        else if (step == "yes")
-            dialogs.answers << Dialogs::Answer::Yes;
-        else if (step == "no")
-            dialogs.answers << Dialogs::Answer::No;
-        else if (step.startsWith("name="))
-            setRow(w, 0, step.mid(5));
-        else if (step.startsWith("password="))
-            setRow(w, 1, step.mid(9));
-        else
-            QFAIL(qPrintable("unknown step " + step));
-    }
+    return {&w,
+            &f.dialogs,
+            {{"add", w.cxButton1},
+             {"change", w.cxButton2},
+             {"delete", w.cxButton3},
+             {"save", w.cxButton5},
+             {"cancel", w.cxButton6},
+             {"close", w.cxButton4}},
+            {{"name", 0}, {"password", 1}},
+            {w.cxDBVerticalGrid1, w.cxButton1, w.cxButton2, w.cxButton3, w.cxButton5, w.cxButton6,
+             w.cxButton4}};
 }
 
 QString names(const Fixture &f)
@@ -101,7 +66,7 @@ QString names(const Fixture &f)
 void TestKullanici::states_data()
 {
     QTest::addColumn<QString>("rows");
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("listed");    // names in the window's list
@@ -192,14 +157,14 @@ void TestKullanici::states_data()
 void TestKullanici::states()
 {
     QFETCH(QString, rows);
-    QFETCH(QStringList, steps);
+    QFETCH(QStringList, commands);
     Fixture f(rows);
     TFrm_Kullanici w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    run(w, f.dialogs, steps);
-    QTEST(state(w), "state");
+    steps(w, f).run(commands);
+    QTEST(steps(w, f).state(), "state");
     QTEST(f.messages(), "messages");
     QCOMPARE(f.dialogs.unanswered, 0);
     if (w.isVisible()) {
@@ -219,7 +184,7 @@ void TestKullanici::newAccount()
     signIn.open();
     TFrm_Kullanici w;
     w.show();
-    run(w, f.dialogs, {"add", "name=can", "password=gizli", "save"});
+    steps(w, f).run({"add", "name=can", "password=gizli", "save"});
 
     // YONETICI is "False" and the other flags are left empty.
     QCOMPARE(f.committed("select sifre || '/' || yonetici || '/' || coalesce(ekle, '-') || "
@@ -245,10 +210,10 @@ void TestKullanici::deletionEndsWithTheTransaction()
     Fixture f(TwoUsers);
     TFrm_Kullanici w;
     w.show();
-    run(w, f.dialogs, {"yes", "delete", "change", "cancel"});
+    steps(w, f).run({"yes", "delete", "change", "cancel"});
     QCOMPARE(w.dataSet()->recordCount(), 2);
     QCOMPARE(names(f), QString("ali,veli"));
-    run(w, f.dialogs, {"yes", "delete", "change", "save"});
+    steps(w, f).run({"yes", "delete", "change", "save"});
     QCOMPARE(names(f), QString("veli"));
     QCOMPARE(w.dataSet()->recordCount(), 1);
 }
@@ -262,7 +227,7 @@ void TestKullanici::nameKeepsTheCaseTyped()
     qApp->installEventFilter(&capitals);
     TFrm_Kullanici w;
     w.show();
-    run(w, f.dialogs, {"add", "name=can", "password=gizli", "save"});
+    steps(w, f).run({"add", "name=can", "password=gizli", "save"});
     QCOMPARE(names(f), QString("ali,can"));
 }
 
