@@ -204,7 +204,7 @@ int main(int argc, char **argv)
         std::printf("  reader failed: %s\n", qPrintable(reader.errorString()));
         return 1;
     }
-    line("xls::Reader open (libfreexl parse)", openTime);
+    line("xls::Reader open", openTime);
     line("xls::Reader open + walk all cells as text", readTime,
          QStringLiteral("%1 cells").arg(cells));
     if (xlrd.ok) {
