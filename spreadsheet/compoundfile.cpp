@@ -225,6 +225,12 @@ QString damaged(const QString &what)
     return QStringLiteral("dosya bozuk: %1").arg(what);
 }
 
+// A sector beyond the end: the file may have been cut short.
+QString cutOrDamaged(const QString &what)
+{
+    return QStringLiteral("dosya yarıda kesilmiş ya da bozuk: %1").arg(what);
+}
+
 // The sectors of a file on a device, read on demand: only the tables and the
 // wanted stream are ever held in memory.
 class SectorFile
@@ -311,8 +317,8 @@ void SectorFile::load()
     QByteArray sector(m_size, Qt::Uninitialized);
     for (quint32 id = rd32(h + 0x44); fatIds.size() < fatSectors;) {
         if (id >= m_sectors)
-            throw Failure{damaged(QStringLiteral("DIFAT zinciri dosyanın dışını gösteriyor ya da "
-                                                 "erken bitiyor."))};
+            throw Failure{cutOrDamaged(QStringLiteral("DIFAT zinciri dosyanın dışını gösteriyor "
+                                                      "ya da erken bitiyor."))};
         if (seen[id])
             throw Failure{damaged(QStringLiteral("DIFAT zinciri kendi üzerine dönüyor."))};
         seen[id] = true;
@@ -327,7 +333,9 @@ void SectorFile::load()
     const QString fatName = QStringLiteral("sektör tablosu (FAT)");
     for (size_t i = 0; i < fatIds.size(); ++i) {
         const quint32 id = fatIds[i];
-        if (id >= m_sectors || seen[id])
+        if (id >= m_sectors)
+            throw Failure{cutOrDamaged(QStringLiteral("sektör tablosu (FAT) dosyanın dışında."))};
+        if (seen[id])
             throw Failure{damaged(QStringLiteral("sektör tablosunun (FAT) yeri geçersiz."))};
         seen[id] = true;
         readAt(sectorPos(id), sector.data(), m_size, fatName);
@@ -350,7 +358,7 @@ std::vector<quint32> SectorFile::chain(const std::vector<quint32> &table, quint3
     for (quint32 id = start; id != kEndOfChain; id = table[id]) {
         if (id >= table.size())
             throw Failure{
-                damaged(QStringLiteral("%1 zinciri dosyanın dışını gösteriyor.").arg(what))};
+                cutOrDamaged(QStringLiteral("%1 zinciri dosyanın dışını gösteriyor.").arg(what))};
         if (seen[id])
             throw Failure{damaged(QStringLiteral("%1 zinciri kendi üzerine dönüyor.").arg(what))};
         seen[id] = true;
