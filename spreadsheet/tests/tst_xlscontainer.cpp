@@ -356,13 +356,10 @@ void TestXlsContainer::faults_data()
 
     // The stream claims 4 GB and its last sector leads back to the first:
     // following the claim would go round the file forever.
-    QTest::newRow("stream chain back to its start")
-        << changed(large,
-                   [](QByteArray &f) {
-                       set32(f, streamEntry(f) + 0x78, 0xFFFFFFFF);
-                       set32(f, fatEntry(f, 95), 0);
-                   })
-        << "\"Workbook\" akışı " + loop;
+    QTest::newRow("stream chain back to its start") << changed(large, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 0xFFFFFFFF);
+        set32(f, fatEntry(f, 95), 0);
+    }) << "\"Workbook\" akışı " + loop;
     QTest::newRow("stream longer than its chain")
         << changed(large, [](QByteArray &f) { set32(f, streamEntry(f) + 0x78, 0xFFFFFFFF); })
         << "dosyada olduğundan uzun";
@@ -374,49 +371,36 @@ void TestXlsContainer::faults_data()
         << "dizin " + loop;
     // More FAT sectors than the header holds, the DIFAT chain pointing at
     // its own sector.
-    QTest::newRow("DIFAT chain to itself")
-        << changed(singleStream(payload(130 * 1024)),
-                   [](QByteArray &f) {
-                       set32(f, 0x2C, 250);
-                       set32(f, 0x44, 3);
-                       set32(f, sectorPos(3) + 127 * 4, 3);
-                   })
-        << "DIFAT " + loop;
-    QTest::newRow("FAT sector listed twice")
-        << changed(large,
-                   [](QByteArray &f) {
-                       set32(f, 0x2C, 2);
-                       set32(f, 0x4C + 4, u32(f, 0x4C));
-                   })
-        << "sektör tablosunun (FAT) yeri geçersiz";
+    QTest::newRow("DIFAT chain to itself") << changed(singleStream(payload(130 * 1024)),
+                                                      [](QByteArray &f) {
+                                                          set32(f, 0x2C, 250);
+                                                          set32(f, 0x44, 3);
+                                                          set32(f, sectorPos(3) + 127 * 4, 3);
+                                                      })
+                                           << "DIFAT " + loop;
+    QTest::newRow("FAT sector listed twice") << changed(large, [](QByteArray &f) {
+        set32(f, 0x2C, 2);
+        set32(f, 0x4C + 4, u32(f, 0x4C));
+    }) << "sektör tablosunun (FAT) yeri geçersiz";
     QTest::newRow("more FAT sectors than the file has")
         << changed(large, [](QByteArray &f) { set32(f, 0x2C, 0xFFFFFFFF); })
         << "tablo sektörü diyor";
-    QTest::newRow("mini stream chain to its start")
-        << changed(small,
-                   [](QByteArray &f) {
-                       set32(f, streamEntry(f) + 0x78, 4095);
-                       set32(f, sectorPos(u32(f, 0x3C)) + 15 * 4, 0);
-                   })
-        << "\"Workbook\" akışı " + loop;
-    QTest::newRow("mini stream beyond the root's stream")
-        << changed(small,
-                   [](QByteArray &f) {
-                       set32(f, streamEntry(f) + 0x78, 4000);
-                       for (quint32 i = 15; i < 62; ++i)
-                           set32(f, sectorPos(u32(f, 0x3C)) + i * 4, i + 1);
-                       set32(f, sectorPos(u32(f, 0x3C)) + 62 * 4, 0xFFFFFFFE);
-                   })
-        << "küçük akışın dışında";
-    QTest::newRow("mini stream container chain to itself")
-        << changed(small,
-                   [](QByteArray &f) {
-                       const quint32 first = u32(f, sectorPos(u32(f, 0x30)) + 0x74);
-                       set32(f, fatEntry(f, first), first);
-                   })
-        << "küçük akış " + loop;
-    QTest::newRow("sector size")
-        << changed(large, [](QByteArray &f) { f[0x1E] = 10; }) << "sektör boyu geçersiz";
+    QTest::newRow("mini stream chain to its start") << changed(small, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 4095);
+        set32(f, sectorPos(u32(f, 0x3C)) + 15 * 4, 0);
+    }) << "\"Workbook\" akışı " + loop;
+    QTest::newRow("mini stream beyond the root's stream") << changed(small, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 4000);
+        for (quint32 i = 15; i < 62; ++i)
+            set32(f, sectorPos(u32(f, 0x3C)) + i * 4, i + 1);
+        set32(f, sectorPos(u32(f, 0x3C)) + 62 * 4, 0xFFFFFFFE);
+    }) << "küçük akışın dışında";
+    QTest::newRow("mini stream container chain to itself") << changed(small, [](QByteArray &f) {
+        const quint32 first = u32(f, sectorPos(u32(f, 0x30)) + 0x74);
+        set32(f, fatEntry(f, first), first);
+    }) << "küçük akış " + loop;
+    QTest::newRow("sector size") << changed(large, [](QByteArray &f) { f[0x1E] = 10; })
+                                 << "sektör boyu geçersiz";
     QTest::newRow("mini sector size")
         << changed(small, [](QByteArray &f) { f[0x20] = 7; }) << "küçük sektör boyu geçersiz";
     QTest::newRow("mini stream cutoff")
