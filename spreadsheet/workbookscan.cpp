@@ -675,6 +675,9 @@ void Scanner::worksheet()
     if (!recs.next(r) || r.id != kBof || r.size < 4 || rd16(r.data + 2) != 0x0010)
         damaged(QStringLiteral("ilk çalışma sayfasının başı bulunamadı."));
     XlsSheet &s = *m_sheet;
+    // Cell records take 14 bytes and more (MULRK 6 a cell): room for the
+    // common case from the start spares copying a growing array.
+    s.m_cells.reserve(size_t(m_s.size() - m_sheetAt) / 14);
     const QString missing = QStringLiteral("ilk çalışma sayfasında bir hücrenin kaydı eksik.");
     int depth = 1; // charts and other objects in the sheet come as substreams
     for (;;) {
@@ -797,7 +800,6 @@ void Scanner::finish()
         }
         cells.resize(out);
     }
-    cells.shrink_to_fit();
     const size_t rows = cells.empty() ? 0 : size_t(cells.back().row) + 1;
     s.m_rowStart.assign(rows + 1, 0);
     for (const Cell &c : cells) {
