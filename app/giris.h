@@ -6,6 +6,8 @@
 
 #include "settings/settingspaths.h"
 
+#include "widgets/maker.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -27,12 +29,12 @@ class TFrm_Giris : public QDialog
     Q_OBJECT
 public:
     // The maker's lines under the sign-in group.
-    static constexpr char MakerName[] = "Daredaz Yazılım";
-    static constexpr char MakerPhone[] = "0 (312) 000 00 00";
-    static constexpr char MakerMobile[] = "0 (500) 000 00 00";
-    static constexpr char WebAddress[] = "www.daredaz.com.tr";
-    static constexpr char WebUrl[] = "https://www.daredaz.com.tr";
-    static constexpr char MailAddress[] = "destek@daredaz.com.tr";
+    static constexpr const char *MakerName = maker::Name;
+    static constexpr const char *MakerPhone = maker::Phone;
+    static constexpr const char *MakerMobile = maker::Mobile;
+    static constexpr const char *WebAddress = maker::WebAddress;
+    static constexpr const char *WebUrl = maker::WebUrl;
+    static constexpr const char *MailAddress = maker::MailAddress;
     static constexpr char MailSubject[] = "ORV Personel Arac Takip";
 
     // Creating the window runs the alias clean-up and creates the catalogue

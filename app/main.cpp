@@ -7,10 +7,9 @@
 #include "data/datamodul_firma.h"
 #include "ui/main/anaform.h"
 #include "widgets/errorreport.h"
+#include "widgets/qttexts.h"
 
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int, char **argv)
 {
@@ -25,10 +24,7 @@ int main(int, char **argv)
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 
     // Qt's own texts in Turkish: "Evet"/"Hayır" on the question boxes.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_tr"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installQtTurkishTexts(app);
 
     QuitSignals quitSignals; // a quit request closes the windows the ordinary way
 

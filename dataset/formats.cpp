@@ -138,7 +138,9 @@ QVariant parseDecimal(const QString &text)
 
 QString fold(const QString &text)
 {
-    return locale().toLower(text);
+    QString folded = locale().toLower(text); // "İ" to "i", "I" to "ı"
+    folded.replace(QChar(0x0131), QLatin1Char('i'));
+    return folded;
 }
 
 QString upper(const QString &text)

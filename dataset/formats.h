@@ -47,8 +47,10 @@ QVariant parseTime(const QString &text);
 QVariant parseInteger(const QString &text);
 QVariant parseDecimal(const QString &text);
 
-// Turkish-aware case folding for searches: "İSTANBUL" and "istanbul" fold
-// alike, and so do "IŞIK" and "ışık".
+// Case folding for searches: Turkish-aware ("Ş" and "ş", "Ç" and "ç" fold
+// alike), and the four i's (i, ı, I, İ) all fold to "i", so that what a user
+// types finds the same rows whatever the keyboard layout ("istanbul",
+// "ISTANBUL" and "ıstanbul" all find "İstanbul").
 QString fold(const QString &text);
 // Turkish-aware capitals: "i" becomes "İ".
 QString upper(const QString &text);

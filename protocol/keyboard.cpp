@@ -3,19 +3,44 @@
 #include "dataset/formats.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace keyboard {
 
+bool CapitalLetters::appliesTo(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property("keepCase").toBool() || qobject_cast<const QFileDialog *>(w))
+            return false;
+    }
+    if (auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly() && line->echoMode() == QLineEdit::Normal;
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return !rich->isReadOnly();
+    return false;
+}
+
 bool CapitalLetters::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isLower() || (key->modifiers() & Qt::ControlModifier))
+    if (text.isEmpty() || !text.at(0).isLower() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    // Text editors get their key events through their viewport's parent.
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!appliesTo(widget))
         return false;
     const QString upper = ds::formats::upper(text);
     QKeyEvent capital(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(),
@@ -40,49 +65,6 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, key->modifiers() & ~Qt::KeypadModifier);
     QCoreApplication::sendEvent(watched, &tab);
     return true;
-}
-
-} // namespace keyboard
-
-// X11's headers define names such as KeyPress and None: they come last.
-#include <X11/XKBlib.h>
-
-namespace keyboard {
-
-namespace {
-
-// The X display of the running application, or null off X11.
-Display *x11Display()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
-
-bool isCapsLockOn()
-{
-    Display *d = x11Display();
-    if (!d)
-        return false;
-    XkbStateRec state;
-    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
-        return false;
-    return (state.locked_mods & LockMask) != 0;
-}
-
-bool switchCapsLockOn()
-{
-    Display *d = x11Display();
-    if (!d)
-        return false;
-    if (isCapsLockOn())
-        return true;
-    XkbLockModifiers(d, XkbUseCoreKbd, LockMask, LockMask);
-    XFlush(d);
-    return isCapsLockOn();
 }
 
 } // namespace keyboard

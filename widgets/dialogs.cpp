@@ -2,9 +2,41 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 
 namespace {
+
+// The file dialog's list shows modification dates in the program's format
+// ("31.12.2010 17:45"), not in the desktop's locale.
+class ProgramDates final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == DateColumn) {
+            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel())) {
+                const QDateTime t = files->lastModified(mapToSource(index));
+                if (t.isValid())
+                    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    static constexpr int DateColumn = 3; // name, size, type, date modified
+};
+
+// Qt's own file dialog (the same on every desktop, and in Turkish), with the
+// program's dates.
+void prepare(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ProgramDates(&dialog));
+}
 
 QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 {
@@ -44,6 +76,7 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
+        prepare(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
@@ -53,6 +86,7 @@ public:
                          const QString &defaultSuffix, const QString &selectedFile) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
+        prepare(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);

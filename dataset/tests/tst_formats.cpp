@@ -141,8 +141,17 @@ void TestFormats::foldsTurkishCase_data()
                                     << "istanbul" << true;
     QTest::newRow("dotless capital") << "IŞIK"
                                      << "ışık" << true;
-    QTest::newRow("dotless is not dotted") << "IŞIK"
-                                           << "işik" << false;
+    QTest::newRow("the four i's match") << "IŞIK"
+                                        << "işik" << true;
+    QTest::newRow("istanbul") << "İstanbul" << "istanbul" << true;
+    QTest::newRow("ISTANBUL, US layout") << "İstanbul" << "ISTANBUL" << true;
+    QTest::newRow("İstanbul") << "İSTANBUL" << "İstanbul" << true;
+    QTest::newRow("ıstanbul") << "İstanbul" << "ıstanbul" << true;
+    QTest::newRow("ısparta") << "ISPARTA" << "ısparta" << true;
+    QTest::newRow("ISPARTA") << "Isparta" << "ISPARTA" << true;
+    QTest::newRow("isparta") << "ISPARTA" << "isparta" << true;
+    QTest::newRow("s is not ş") << "Şükrü" << "sukru" << false;
+    QTest::newRow("u is not ü") << "ŞÜKRÜ" << "şukru" << false;
     QTest::newRow("mixed") << "Şükrü ÇELİK"
                            << "çelik" << true;
     QTest::newRow("typed in capitals") << "ağrı"

@@ -1,9 +1,9 @@
 #include "ui/main/anaform.h"
 
-#include "settings/settingspaths.h"
 #include "data/datamodul.h"
-#include "ui/main/hakkinda.h"
 #include "protocol/keyboard.h"
+#include "settings/settingspaths.h"
+#include "ui/main/hakkinda.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
@@ -117,7 +117,8 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     // Only the tab bar is styled, so that the pages keep their own palettes.
     cxPageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { height: 30px; padding: 0 14px; }"));
+        QStringLiteral("QTabBar::tab { height: 30px; padding: 0 14px; }"
+                       "QTabBar::tab:hover:!selected { background: #dbe7f6; }"));
     panelLayout->addWidget(cxPageControl1);
     setCentralWidget(panel1);
 
@@ -141,14 +142,11 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     }
 
     // Placed over the desktop's work area; the size is fixed from then on.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setFixedSize(size());
+    fitToWorkArea();
 
-    // 3. Caps Lock on; where the window system does not allow it, typing
-    // still gives (Turkish) capitals. Enter moves on as Tab does.
-    if (!keyboard::switchCapsLockOn())
-        qApp->installEventFilter(new keyboard::CapitalLetters(this));
+    // 3. Typing into the program's editors gives (Turkish) capitals, without
+    // touching the desktop's Caps Lock. Enter moves on as Tab does.
+    qApp->installEventFilter(new keyboard::CapitalLetters(this));
     qApp->installEventFilter(new keyboard::EnterAsTab(this));
 }
 
@@ -156,6 +154,33 @@ TFRMANAFORM::~TFRMANAFORM()
 {
     if (FRMANAFORM == this)
         FRMANAFORM = nullptr;
+}
+
+void TFRMANAFORM::fitToWorkArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
+                          frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (border == m_fittedFrame)
+        return;
+    m_fittedFrame = border;
+    setFixedSize(area.size().shrunkBy(border));
+    move(area.topLeft()); // a window's position is its frame's
+}
+
+bool TFRMANAFORM::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    // The window manager adds its frame after the window is shown: the frame
+    // is known once the window has moved into it.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        fitToWorkArea();
+    return done;
 }
 
 void TFRMANAFORM::showMainWindow()

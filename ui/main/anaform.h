@@ -54,8 +54,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // Places the window, its caption bar and border included, over the
+    // desktop's work area. Run again when the window manager frames it.
+    void fitToWorkArea();
+    QMargins m_fittedFrame{-1, -1, -1, -1};
+
     void FormShow();
     // Posts what is being typed into any company record, so that closing
     // loses nothing; false when a post failed (its error is shown).

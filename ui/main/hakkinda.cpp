@@ -1,5 +1,7 @@
 #include "hakkinda.h"
 
+#include "widgets/maker.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,10 +65,10 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::F
     const QList<QPair<QString, QString>> rows = {
         {QStringLiteral("Ürün Adı"), QStringLiteral(": ORV Personel Araç Takip Programı")},
         {QStringLiteral("Ürün Sürümü"), QStringLiteral(": 5.0.1")},
-        {QStringLiteral("E-Mail"), QStringLiteral(": destek@daredaz.com.tr")},
-        {QStringLiteral("Web Adresi"), QStringLiteral(": www.daredaz.com.tr")},
-        {QStringLiteral("Gsm No"), QStringLiteral(": 0532 000 00 00")},
-        {QStringLiteral("Telefon"), QStringLiteral(": 0212 000 00 00")},
+        {QStringLiteral("E-Mail"), QStringLiteral(": ") + QString::fromUtf8(maker::MailAddress)},
+        {QStringLiteral("Web Adresi"), QStringLiteral(": ") + QString::fromUtf8(maker::WebAddress)},
+        {QStringLiteral("Gsm No"), QStringLiteral(": ") + QString::fromUtf8(maker::Mobile)},
+        {QStringLiteral("Telefon"), QStringLiteral(": ") + QString::fromUtf8(maker::Phone)},
     };
     auto *list = new QTableWidget(int(rows.size()), 2, this);
     list->setObjectName(QStringLiteral("cxVerticalGrid1"));

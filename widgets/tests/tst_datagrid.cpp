@@ -211,7 +211,11 @@ void TestDataGrid::filterRowTypingIgnoresTurkishCase_data()
     QTest::newRow("İ finds i") << int(City) << QString::fromUtf8("İSTANBUL") << QList<int>{1, 4};
     QTest::newRow("ı finds I") << int(Name) << QString::fromUtf8("ışık") << QList<int>{3, 4};
     QTest::newRow("I finds ı") << int(Name) << QString::fromUtf8("IŞIK") << QList<int>{3, 4};
-    QTest::newRow("i does not find I") << int(City) << QString::fromUtf8("iğdır") << QList<int>{};
+    // Whatever the keyboard layout gives for the i's, the same rows are found.
+    QTest::newRow("i finds I") << int(City) << QString::fromUtf8("iğdır") << QList<int>{3};
+    QTest::newRow("I finds İ") << int(City) << "ISTANBUL" << QList<int>{1, 4};
+    QTest::newRow("ı finds i") << int(City) << QString::fromUtf8("ızmir") << QList<int>{2};
+    QTest::newRow("s does not find ş") << int(Name) << "sukru" << QList<int>{};
     QTest::newRow("date by its text") << int(Born) << "01.02" << QList<int>{1, 5};
     QTest::newRow("grouped number by its text") << int(Km) << ".000" << QList<int>{2, 5};
     QTest::newRow("no match") << int(Name) << "zzz" << QList<int>{};
@@ -707,7 +711,7 @@ void TestDataGrid::exportTableIsWhatTheUserSees()
     Fixture f;
     f.grid->setColumnVisible(City, false);
     f.grid->setVisualOrder({Km, Name, Born});
-    f.grid->setFilterText(Name, QString::fromUtf8("ı")); // ids 3 and 4
+    f.grid->setFilterText(Name, QString::fromUtf8("ışı")); // ids 3 and 4
     f.grid->sortByColumn(Km, Qt::DescendingOrder);
 
     const ExportTable t = f.grid->exportTable();

@@ -3,18 +3,19 @@
 // and file dialogs show exactly what they are asked to.
 
 #include "widgets/dialogs.h"
+#include "widgets/qttexts.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
+#include <QTreeView>
 #include <functional>
 
 using Icon = Dialogs::Icon;
@@ -68,15 +69,12 @@ private slots:
     void realQuestion();
     void realSaveFileNameAddsSuffix();
 
-private:
-    QTranslator m_turkish;
+    void realFileDialogIsTurkish();
 };
 
 void TestDialogs::initTestCase()
 {
-    QVERIFY(m_turkish.load(QStringLiteral("qtbase_tr"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QApplication::installTranslator(&m_turkish);
+    installQtTurkishTexts(*qApp);
 }
 
 void TestDialogs::shortcuts_data()
@@ -267,6 +265,53 @@ void TestDialogs::realSaveFileNameAddsSuffix()
                                          QStringLiteral("Excel (*.xls)"), QStringLiteral("xls"));
     QVERIFY(seen);
     QCOMPARE(path, dir.filePath(QStringLiteral("personel.xls")));
+}
+
+// Every text of the open dialog's file list is Turkish: the type of a folder
+// and the program's date format, whatever the desktop's locale.
+void TestDialogs::realFileDialogIsTurkish()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("resimler")));
+    QFile file(dir.filePath(QStringLiteral("foto1.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QDateTime stamp(QDate(2026, 3, 9), QTime(17, 45));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    bool seen = false;
+    QString folderType, fileDate;
+    whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (!dialog)
+            return;
+        seen = true;
+        dialog->setDirectory(dir.path());
+        dialog->setViewMode(QFileDialog::Detail);
+        auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto cell = [&](const QString &name, int column) {
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r) {
+                const QModelIndex first = list->model()->index(r, 0, root);
+                if (first.data().toString() == name)
+                    return list->model()->index(r, column, root).data().toString();
+            }
+            return QString();
+        };
+        // The list is filled in the background: wait for both rows.
+        for (int i = 0; list && i < 300 && (folderType.isEmpty() || fileDate.isEmpty()); ++i) {
+            QTest::qWait(10);
+            folderType = cell(QStringLiteral("resimler"), 2);
+            fileDate = cell(QStringLiteral("foto1.jpg"), 3);
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    Dialogs::instance().openFileName(nullptr, QStringLiteral("Resim Seç"),
+                                     QStringLiteral("Resimler (*.jpg)"));
+    QVERIFY(seen);
+    QCOMPARE(folderType, QStringLiteral("Klasör"));
+    QCOMPARE(fileDate, QStringLiteral("09.03.2026 17:45"));
 }
 
 QTEST_MAIN(TestDialogs)

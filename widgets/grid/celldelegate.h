@@ -1,0 +1,143 @@
+#pragma once
+
+// How the data grid draws and edits its cells.
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+
+#include "widgets/errorreport.h"
+#include "widgets/grid/datagrid_p.h"
+
+namespace gridimpl {
+
+// ---------------------------------------------------------------------------
+// Cells: no focus frame, the colour hook, check marks for yes/no fields, a tip
+// only for texts that do not fit, and the in-place editor.
+
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(DataGrid::Private *d, QObject *parent) : QStyledItemDelegate(parent), d(d) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const int field = d->fieldOf(index.column());
+        if (field < 0 || !d->dataSet || d->dataSet->field(field).kind != fb::Kind::Boolean) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const QVariant v = d->dataSet->value(index.row(), field);
+        QStyleOptionViewItem check = opt;
+        const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w);
+        check.rect = QRect(0, 0, side, side);
+        check.rect.moveCenter(opt.rect.center());
+        check.state = opt.state & ~QStyle::State_HasFocus;
+        check.state |= v.isNull()   ? QStyle::State_NoChange
+                       : v.toBool() ? QStyle::State_On
+                                    : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.text.isEmpty() || textFits(opt, view)) {
+            QToolTip::hideText();
+            return true;
+        }
+        QString tip = opt.text;
+        if (Qt::mightBeRichText(tip))
+            tip = QStringLiteral("<p style='white-space:pre'>%1</p>").arg(tip.toHtmlEscaped());
+        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        return true;
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        const int field = d->fieldOf(index.column());
+        if (field >= 0 && d->dataSet) {
+            // Digits are optional in the masks: an emptied or half-typed
+            // value still reaches the data set, which empties the field or
+            // says what is wrong, instead of being dropped without a word.
+            switch (d->dataSet->field(field).kind) {
+            case fb::Kind::Date:
+                e->setInputMask(QStringLiteral("00.00.0000;_"));
+                break;
+            case fb::Kind::Time:
+                e->setInputMask(QStringLiteral("00:00;_"));
+                break;
+            default:
+                break;
+            }
+            if (d->columns[index.column()].alignment & Qt::AlignRight)
+                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        d->editor = e;
+        d->editorIndex = index;
+        return e;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const int field = d->fieldOf(index.column());
+        if (e && field >= 0 && d->dataSet)
+            e->setText(d->dataSet->displayText(index.row(), field));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(editor)) {
+            const QString text = editorText(e);
+            guarded(d->q, [&] { d->writeCell(index, text); });
+        }
+    }
+
+    static bool textFits(const QStyleOptionViewItem &opt, const QAbstractItemView *view)
+    {
+        const QWidget *w = opt.widget ? opt.widget : view;
+        QStyle *style = w->style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return opt.fontMetrics.horizontalAdvance(opt.text) <= textRect.width() - 2 * margin;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+        if (d->textColor) {
+            const QColor c = d->textColor(index.row(), index.column());
+            if (c.isValid()) {
+                option->palette.setColor(QPalette::Text, c);
+                option->palette.setColor(QPalette::HighlightedText, c);
+            }
+        }
+    }
+
+private:
+    DataGrid::Private *d;
+};
+
+} // namespace gridimpl
