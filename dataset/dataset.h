@@ -174,6 +174,7 @@ public:
     void setFilter(Filter filter);
     void clearFilter() { setFilter(nullptr); }
     bool isFiltered() const { return bool(m_filter); }
+    const Filter &filter() const { return m_filter; }
     // Rows whose folded display text of each given field contains the folded
     // needle (Turkish-aware, ignoring case). Empty needles are ignored.
     void setTextFilter(const QList<QPair<int, QString>> &criteria);
