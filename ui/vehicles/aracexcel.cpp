@@ -202,6 +202,7 @@ private:
         p->setWindowModality(Qt::WindowModal);
         p->setAutoReset(false);
         p->setAutoClose(false);
+        p->setMinimumWidth(380);
         return p;
     }
 
@@ -329,7 +330,6 @@ TFrm_Arac_Excel::TFrm_Arac_Excel(QWidget *parent) : ModalWindow(parent, QSize(64
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
-    grid->setColumnMinimumWidth(2, 36);
     for (int i = 0; i < ColumnCount; ++i) {
         auto *label = new QLabel(QString::fromUtf8(kSettings[size_t(i)].label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -342,7 +342,7 @@ TFrm_Arac_Excel::TFrm_Arac_Excel(QWidget *parent) : ModalWindow(parent, QSize(64
         grid->addWidget(label, row, left ? 0 : 3);
         grid->addWidget(m_columns[size_t(i)], row, left ? 1 : 4);
     }
-    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(2, 1); // the right column ends where "Kapat" does
     layout->addLayout(grid);
     layout->addSpacing(4);
 
