@@ -123,6 +123,20 @@ DataSet::DataSet(fb::Connection *connection, fb::Transaction *transaction, QObje
     // Rows undone by a rollback must not stay on screen: a data set that is
     // only browsing reads its rows again.
     connect(m_transaction, &fb::Transaction::rolledBack, this, &DataSet::transactionRolledBack);
+    connect(m_connection, &fb::Connection::aboutToClose, this, [this] {
+        m_insertStatement.reset();
+        m_updateStatement.reset();
+        m_refreshStatement.reset();
+    });
+}
+
+fb::Statement &DataSet::prepared(std::unique_ptr<fb::Statement> &slot, const QString &sql)
+{
+    if (!slot || slot->sql() != sql) {
+        slot.reset();
+        slot = std::make_unique<fb::Statement>(*m_connection, *m_transaction, sql);
+    }
+    return *slot;
 }
 
 DataSet::~DataSet() = default;
@@ -475,7 +489,7 @@ void DataSet::refreshRecord()
 
 bool DataSet::reread(const std::vector<QVariant> &record, std::vector<char> &out)
 {
-    fb::Statement s(*m_connection, *m_transaction, m_refreshSql);
+    fb::Statement &s = prepared(m_refreshStatement, m_refreshSql);
     bindParameters(s, &record, &record, true);
     s.open();
     const bool found = s.fetch();
@@ -922,11 +936,11 @@ void DataSet::post()
         return;
     const int src = sourceRow(m_current);
     if (m_state == State::Insert) {
-        fb::Statement s(*m_connection, *m_transaction, m_insertSql);
+        fb::Statement &s = prepared(m_insertStatement, m_insertSql);
         bindParameters(s, &m_buffer, &m_buffer, false);
         s.execute();
     } else if (m_modified) {
-        fb::Statement s(*m_connection, *m_transaction, m_updateSql);
+        fb::Statement &s = prepared(m_updateStatement, m_updateSql);
         bindParameters(s, &m_buffer, &m_original, false);
         s.execute();
     }

@@ -97,6 +97,9 @@ public:
     void setUpdateSql(const QString &sql) { m_updateSql = sql; }
     void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
     void setRefreshSql(const QString &sql) { m_refreshSql = sql; }
+    // The insert, update and re-read statements stay prepared while the
+    // connection is open (a statement changed above is prepared anew):
+    // preparing costs more than running them, and posts come one after another.
     void setKeyField(const QString &field) { m_keyField = field.toUpper(); }
     const QString &keyField() const { return m_keyField; }
     void setGenerator(const QString &generator) { m_generator = generator; }
@@ -174,6 +177,7 @@ public:
     void setFilter(Filter filter);
     void clearFilter() { setFilter(nullptr); }
     bool isFiltered() const { return bool(m_filter); }
+    const Filter &filter() const { return m_filter; }
     // Rows whose folded display text of each given field contains the folded
     // needle (Turkish-aware, ignoring case). Empty needles are ignored.
     void setTextFilter(const QList<QPair<int, QString>> &criteria);
@@ -223,6 +227,7 @@ private:
     void bindParameters(fb::Statement &s, const std::vector<QVariant> *record,
                         const std::vector<QVariant> *original, bool masterFirst) const;
     bool reread(const std::vector<QVariant> &record, std::vector<char> &out);
+    fb::Statement &prepared(std::unique_ptr<fb::Statement> &slot, const QString &sql);
     void setState(State s);
     void setCurrentInternal(int row, bool force = false);
     void masterChanged();
@@ -258,6 +263,8 @@ private:
     bool m_modified = false;
     int m_insertSourceRow = -1;
     bool m_changingRows = false; // a row is being added or removed
+
+    std::unique_ptr<fb::Statement> m_insertStatement, m_updateStatement, m_refreshStatement;
 
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_flushes;
     Filter m_filter;

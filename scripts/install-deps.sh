@@ -9,7 +9,6 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-ibase
   libgl-dev libx11-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  libfreexl-dev
   xvfb xauth
 )
 if [[ "${1:-}" == "--tests" ]]; then

@@ -1,18 +1,39 @@
 #include "workbookscan.h"
 
 #include <QDate>
-#include <QFile>
-#include <QTime>
+#include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace xls::detail {
 namespace {
 
-constexpr quint32 kMaxRegularSector = 0xFFFFFFFAu;
+// Record identifiers the reader acts on.
+enum : quint16 {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
+    kRString = 0x00D6,
+    kXf = 0x00E0,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRk = 0x027E,
+    kFormat = 0x041E,
+    kBof = 0x0809,
+};
+
+constexpr int kMaxColumns = 256;
 
 quint16 rd16(const char *p)
 {
@@ -24,138 +45,40 @@ quint32 rd32(const char *p)
     return qFromLittleEndian<quint32>(p);
 }
 
-// ---------------------------------------------------------------------------
-// Compound file
-
-class Container
+double rkValue(quint32 rk)
 {
-public:
-    explicit Container(const QByteArray &f) : m_f(f) {}
-
-    bool load();
-    QByteArray stream(const QStringList &names) const;
-
-private:
-    const char *sector(quint32 id) const
-    {
-        return id < m_sectors ? m_f.constData() + qsizetype(id + 1) * m_size : nullptr;
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        memcpy(&v, &bits, 8);
     }
-    std::vector<quint32> chain(const std::vector<quint32> &table, quint32 start,
-                               quint32 limit) const;
-    QByteArray readChain(quint32 start) const;
+    return (rk & 1) ? v / 100 : v;
+}
 
-    const QByteArray &m_f;
-    qsizetype m_size = 512;
-    quint32 m_sectors = 0;
-    std::vector<quint32> m_fat;
-    QByteArray m_dir;
+struct Failure
+{
+    QString text;
 };
 
-bool Container::load()
+[[noreturn]] void fail(const QString &text)
 {
-    static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (m_f.size() < 512 || memcmp(m_f.constData(), signature, 8) != 0)
-        return false;
-    const char *h = m_f.constData();
-    const quint16 shift = rd16(h + 0x1E);
-    if (shift != 9 && shift != 12)
-        return false;
-    m_size = qsizetype(1) << shift;
-    if (m_f.size() < m_size)
-        return false;
-    m_sectors = quint32((m_f.size() - m_size) / m_size);
-    const quint32 perSector = quint32(m_size / 4);
-
-    std::vector<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i)
-        fatSectors.push_back(rd32(h + 0x4C + i * 4));
-    quint32 difat = rd32(h + 0x44);
-    for (quint32 hops = 0; difat <= kMaxRegularSector && hops <= m_sectors; ++hops) {
-        const char *s = sector(difat);
-        if (!s)
-            break;
-        for (quint32 k = 0; k + 1 < perSector; ++k)
-            fatSectors.push_back(rd32(s + k * 4));
-        difat = rd32(s + (perSector - 1) * 4);
-    }
-    for (quint32 id : fatSectors) {
-        if (m_fat.size() >= m_sectors)
-            break;
-        const char *s = id <= kMaxRegularSector ? sector(id) : nullptr;
-        if (!s)
-            continue;
-        for (quint32 k = 0; k < perSector; ++k)
-            m_fat.push_back(rd32(s + k * 4));
-    }
-    m_dir = readChain(rd32(h + 0x30));
-    return !m_dir.isEmpty();
+    throw Failure{text};
 }
 
-std::vector<quint32> Container::chain(const std::vector<quint32> &table, quint32 start,
-                                      quint32 limit) const
+[[noreturn]] void damaged(const QString &what)
 {
-    std::vector<quint32> ids;
-    for (quint32 id = start; id < table.size() && ids.size() <= limit; id = table[id])
-        ids.push_back(id);
-    return ids;
+    fail(QStringLiteral("dosya bozuk: %1").arg(what));
 }
 
-QByteArray Container::readChain(quint32 start) const
+[[noreturn]] void cut(const QString &what)
 {
-    QByteArray out;
-    for (quint32 id : chain(m_fat, start, m_sectors)) {
-        const char *s = sector(id);
-        if (!s)
-            break;
-        out.append(s, m_size);
-    }
-    return out;
-}
-
-QByteArray Container::stream(const QStringList &names) const
-{
-    const char *h = m_f.constData();
-    for (qsizetype at = 0; at + 128 <= m_dir.size(); at += 128) {
-        const char *e = m_dir.constData() + at;
-        const int nameBytes = rd16(e + 0x40);
-        if (e[0x42] != 2 || nameBytes < 2 || nameBytes > 64)
-            continue;
-        QString name;
-        for (int i = 0; i + 2 < nameBytes; i += 2)
-            name.append(QChar(rd16(e + i)));
-        if (!names.contains(name, Qt::CaseInsensitive))
-            continue;
-        const quint32 start = rd32(e + 0x74);
-        const quint32 size = rd32(e + 0x78);
-        QByteArray data;
-        if (size < rd32(h + 0x38)) {
-            // Small streams live in the mini stream, the root entry's stream.
-            const QByteArray miniFatBytes = readChain(rd32(h + 0x3C));
-            std::vector<quint32> miniFat(size_t(miniFatBytes.size() / 4));
-            for (size_t i = 0; i < miniFat.size(); ++i)
-                miniFat[i] = rd32(miniFatBytes.constData() + i * 4);
-            const QByteArray mini = readChain(rd32(m_dir.constData() + 0x74));
-            for (quint32 id : chain(miniFat, start, size / 64 + 1)) {
-                if (qsizetype(id + 1) * 64 > mini.size())
-                    break;
-                data.append(mini.constData() + qsizetype(id) * 64, 64);
-            }
-        } else {
-            for (quint32 id : chain(m_fat, start, size / quint32(m_size) + 1)) {
-                const char *s = sector(id);
-                if (!s)
-                    break;
-                data.append(s, m_size);
-            }
-        }
-        data.truncate(size);
-        return data;
-    }
-    return QByteArray();
+    fail(QStringLiteral("dosya yarıda kesilmiş ya da bozuk: %1 eksik.").arg(what));
 }
 
 // ---------------------------------------------------------------------------
-// BIFF8 records
+// Records
 
 struct Record
 {
@@ -168,9 +91,11 @@ class Records
 {
 public:
     Records(const QByteArray &s, qsizetype at) : m_s(s), m_at(at) {}
+
+    // False at the end of the stream and when a record runs past it.
     bool next(Record &r)
     {
-        if (m_at < 0 || m_at + 4 > m_s.size())
+        if (m_at + 4 > m_s.size())
             return false;
         const char *p = m_s.constData() + m_at;
         const qsizetype len = rd16(p + 2);
@@ -180,12 +105,9 @@ public:
         m_at += 4 + len;
         return true;
     }
-    bool peek(Record &r)
+    bool nextIs(quint16 id) const
     {
-        const qsizetype at = m_at;
-        const bool ok = next(r);
-        m_at = at;
-        return ok;
+        return m_at + 4 <= m_s.size() && rd16(m_s.constData() + m_at) == id;
     }
 
 private:
@@ -193,146 +115,186 @@ private:
     qsizetype m_at;
 };
 
-// Walks string data that may run over CONTINUE records: each record after the
-// first is one chunk, and a string's characters restart a chunk with the
-// flag byte.
-class Chunks
+// The data of a record and of the CONTINUE records after it, read as one
+// run of bytes. Where a string's characters run on into a CONTINUE record,
+// that record starts with a new flag byte (the characters may change between
+// one and two bytes there); everything else simply runs on.
+class Pieces
 {
 public:
-    std::vector<Record> parts;
-    size_t part = 0;
-    qsizetype off = 0;
-
-    qsizetype left() const { return part < parts.size() ? parts[part].size - off : 0; }
-    bool nextPart()
+    Pieces(Records &recs, const Record &first, qsizetype offset)
     {
-        ++part;
-        off = 0;
-        return part < parts.size();
+        m_parts.push_back(first);
+        Record more;
+        while (recs.nextIs(kContinue) && recs.next(more))
+            m_parts.push_back(more);
+        m_off = std::min(offset, first.size);
     }
-    bool skip(qint64 n)
+
+    bool bytes(char *out, qsizetype n)
     {
         while (n > 0) {
             if (left() == 0 && !nextPart())
                 return false;
-            const qint64 k = std::min<qint64>(n, left());
-            off += k;
+            const qsizetype k = std::min(n, left());
+            memcpy(out, m_parts[m_part].data + m_off, size_t(k));
+            m_off += k;
+            out += k;
             n -= k;
         }
         return true;
     }
-    const char *take(qsizetype n)
+
+    bool skip(quint64 n)
     {
-        if (left() < n)
-            return nullptr;
-        const char *p = parts[part].data + off;
-        off += n;
-        return p;
+        while (n > 0) {
+            if (left() == 0 && !nextPart())
+                return false;
+            const qsizetype k = qsizetype(std::min<quint64>(n, quint64(left())));
+            m_off += k;
+            n -= quint64(k);
+        }
+        return true;
     }
 
-    // Reads an XLUnicodeRichExtendedString; `crossings` counts the records
-    // its characters ran into.
-    bool string(QString *out, int *crossings, int *length = nullptr)
+    // `count` characters, one or two bytes each as `wide` says, appended to
+    // `out`.
+    bool chars(std::vector<char16_t> &out, quint32 count, bool wide)
     {
-        if (left() == 0 && !nextPart())
-            return false;
-        const char *h = take(3);
-        if (!h)
-            return false;
-        const int cch = rd16(h);
-        if (length)
-            *length = cch;
-        quint8 flags = quint8(h[2]);
-        int runs = 0;
-        quint32 ext = 0;
-        if (flags & 0x08) {
-            const char *p = take(2);
-            if (!p)
-                return false;
-            runs = rd16(p);
-        }
-        if (flags & 0x04) {
-            const char *p = take(4);
-            if (!p)
-                return false;
-            ext = rd32(p);
-        }
-        *crossings = 0;
-        if (out) {
-            out->clear();
-            out->reserve(cch);
-        }
-        int done = 0;
-        while (done < cch) {
-            const int unit = (flags & 1) ? 2 : 1;
-            int n = int(std::min<qsizetype>(cch - done, left() / unit));
+        while (count > 0) {
+            const qsizetype unit = wide ? 2 : 1;
+            const quint32 n = quint32(std::min<qsizetype>(count, left() / unit));
             if (n == 0) {
-                if (!nextPart())
+                // Characters run on into the next record, behind a flag byte.
+                // A lone byte left over cannot be half a character: skip it.
+                if (!nextPart() || left() == 0)
                     return false;
-                ++*crossings;
-                const char *f = take(1);
-                if (!f)
-                    return false;
-                flags = quint8((flags & ~1) | (quint8(*f) & 1));
+                wide = m_parts[m_part].data[m_off++] & 1;
                 continue;
             }
-            const char *p = take(qsizetype(n) * unit);
-            if (out) {
-                for (int i = 0; i < n; ++i)
-                    out->append(unit == 2 ? QChar(rd16(p + i * 2)) : QChar(quint8(p[i])));
+            const char *p = m_parts[m_part].data + m_off;
+            const size_t at = out.size();
+            out.resize(at + n);
+            char16_t *o = out.data() + at;
+            if (wide) {
+                for (quint32 i = 0; i < n; ++i)
+                    o[i] = rd16(p + 2 * i);
+            } else {
+                for (quint32 i = 0; i < n; ++i)
+                    o[i] = quint8(p[i]);
             }
-            done += n;
+            m_off += n * unit;
+            count -= n;
         }
-        return skip(qint64(runs) * 4 + ext);
+        return true;
     }
+
+    // XLUnicodeString: 16-bit length, flag byte, characters.
+    bool plainString(std::vector<char16_t> &out)
+    {
+        char h[3];
+        return bytes(h, 3) && chars(out, rd16(h), h[2] & 1);
+    }
+
+    // XLUnicodeRichExtendedString: as above, with formatting runs and
+    // phonetic data after the characters, which are skipped.
+    bool richString(std::vector<char16_t> &out)
+    {
+        char h[3];
+        if (!bytes(h, 3))
+            return false;
+        const quint8 flags = quint8(h[2]);
+        char n[4];
+        quint32 runs = 0;
+        quint32 extra = 0;
+        if (flags & 0x08) {
+            if (!bytes(n, 2))
+                return false;
+            runs = rd16(n);
+        }
+        if (flags & 0x04) {
+            if (!bytes(n, 4))
+                return false;
+            extra = rd32(n);
+        }
+        return chars(out, rd16(h), flags & 1) && skip(quint64(runs) * 4 + extra);
+    }
+
+private:
+    qsizetype left() const { return m_parts[m_part].size - m_off; }
+    bool nextPart()
+    {
+        if (m_part + 1 >= m_parts.size())
+            return false;
+        ++m_part;
+        m_off = 0;
+        return true;
+    }
+
+    std::vector<Record> m_parts;
+    size_t m_part = 0;
+    qsizetype m_off = 0;
 };
 
 // ---------------------------------------------------------------------------
 // Number formats
 
-enum class Shown { Number, Date, Time, DateTime };
+enum class Shown : quint8 { Number, Date, Time, DateTime, Elapsed };
 
-Shown shownAs(int formatIndex, const QHash<int, QString> &formats)
+// Built-in formats a workbook refers to by number alone.
+Shown builtinShown(int index)
 {
-    if ((formatIndex >= 14 && formatIndex <= 17))
+    if ((index >= 14 && index <= 17) || (index >= 27 && index <= 36) ||
+        (index >= 50 && index <= 58) || (index >= 71 && index <= 81))
         return Shown::Date;
-    if ((formatIndex >= 18 && formatIndex <= 21) || (formatIndex >= 45 && formatIndex <= 47))
+    if ((index >= 18 && index <= 21) || index == 45 || index == 47)
         return Shown::Time;
-    if (formatIndex == 22)
+    if (index == 22)
         return Shown::DateTime;
-    const auto it = formats.constFind(formatIndex);
-    if (it == formats.constEnd())
-        return Shown::Number;
-    const QString code = it->section(u';', 0, 0);
-    if (code.compare(u"General", Qt::CaseInsensitive) == 0)
-        return Shown::Number;
+    if (index == 46)
+        return Shown::Elapsed;
+    return Shown::Number;
+}
+
+// What a format code shows a number as: "dd.mm.yyyy" a date, "hh:mm" a time,
+// "[h]:mm" elapsed time, "#,##0.00" a number. Only the first section (for
+// positive numbers) counts; quoted text, escaped characters, colours, locale
+// and currency tags ("[$-41F]", "[$₺-41F]") and conditions do not.
+Shown codeShown(const QString &code)
+{
     bool date = false;
     bool time = false;
-    QChar previous;
-    for (qsizetype i = 0; i < code.size(); ++i) {
+    bool elapsed = false;
+    QChar previous; // the last date or time letter seen
+    const qsizetype size = code.size();
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar c = code.at(i).toLower();
+        if (c == u';')
+            break;
         if (c == u'"') {
             i = code.indexOf(u'"', i + 1);
             if (i < 0)
                 break;
-            continue;
-        }
-        if (c == u'\\' || c == u'_' || c == u'*') {
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;
-            continue;
-        }
-        if (c == u'[') {
+        } else if (c == u'[') {
             const qsizetype close = code.indexOf(u']', i);
-            const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" ||
-                inner == u"s" || inner == u"ss")
-                time = true;
             if (close < 0)
                 break;
+            const QString inner = code.mid(i + 1, close - i - 1).toLower();
+            if (!inner.isEmpty() && inner.count(inner.at(0)) == inner.size() &&
+                (inner.at(0) == u'h' || inner.at(0) == u'm' || inner.at(0) == u's')) {
+                elapsed = true;
+                previous = inner.at(0);
+            }
             i = close;
-            continue;
-        }
-        if (c == u'y' || c == u'd') {
+        } else if (code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0) {
+            i += 6;
+        } else if (code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0 ||
+                   code.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += code.at(i + 1) == u'/' ? 2 : 4;
+        } else if (c == u'y' || c == u'd') {
             date = true;
             previous = c;
         } else if (c == u'h' || c == u's') {
@@ -341,11 +303,12 @@ Shown shownAs(int formatIndex, const QHash<int, QString> &formats)
         } else if (c == u'm') {
             // Minutes after hours or before seconds, months otherwise.
             qsizetype j = i;
-            while (j < code.size() && code.at(j).toLower() == u'm')
+            while (j < size && code.at(j).toLower() == u'm')
                 ++j;
-            while (j < code.size() && !code.at(j).isLetter())
-                ++j;
-            const bool beforeSeconds = j < code.size() && code.at(j).toLower() == u's';
+            qsizetype k = j;
+            while (k < size && !code.at(k).isLetter() && code.at(k) != u';')
+                ++k;
+            const bool beforeSeconds = k < size && code.at(k).toLower() == u's';
             if (previous == u'h' || beforeSeconds)
                 time = true;
             else
@@ -354,31 +317,101 @@ Shown shownAs(int formatIndex, const QHash<int, QString> &formats)
             i = j - 1;
         }
     }
+    if (elapsed)
+        return Shown::Elapsed;
     if (date && time)
         return Shown::DateTime;
     if (date)
         return Shown::Date;
-    if (time)
-        return Shown::Time;
-    return Shown::Number;
+    return time ? Shown::Time : Shown::Number;
 }
 
-QString dateText(double serial, bool date1904)
+// ---------------------------------------------------------------------------
+// Texts of values
+
+void putDigits(QChar *&p, int value, int digits)
 {
-    const qint64 day = qint64(std::floor(serial));
+    for (int i = digits - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    p += digits;
+}
+
+QString dateOnly(const QDate &d)
+{
+    QString s(10, Qt::Uninitialized);
+    QChar *p = s.data();
+    putDigits(p, d.day(), 2);
+    *p++ = u'.';
+    putDigits(p, d.month(), 2);
+    *p++ = u'.';
+    putDigits(p, d.year(), 4);
+    return s;
+}
+
+QString clock(qint64 hours, int minutes, int seconds)
+{
+    QString s = QStringLiteral("%1:%2")
+                    .arg(hours, 2, 10, QLatin1Char('0'))
+                    .arg(minutes, 2, 10, QLatin1Char('0'));
+    if (seconds)
+        s += QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
+    return s;
+}
+
+// The calendar day of a serial day number. In the 1900 system day 60 is
+// Excel's 29.02.1900, a day that never was, and the days before it are
+// counted from 31.12.1899; Excel has no day 0 or negative days, LibreOffice
+// counts them back from 30.12.1899. Returns an invalid date past 31.12.9999
+// or before year 1.
+QDate dayOf(qint64 day, bool date1904)
+{
+    QDate d;
     if (date1904)
-        return QDate(1904, 1, 1).addDays(day).toString(QStringLiteral("dd.MM.yyyy"));
-    if (day == 60)
-        return QStringLiteral("29.02.1900"); // the day Excel counts but never was
-    const QDate base = day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
-    return base.addDays(day).toString(QStringLiteral("dd.MM.yyyy"));
+        d = QDate(1904, 1, 1).addDays(day);
+    else if (day >= 61 || day <= 0)
+        d = QDate(1899, 12, 30).addDays(day);
+    else
+        d = QDate(1899, 12, 31).addDays(day);
+    if (!d.isValid() || d.year() < 1 || d > QDate(9999, 12, 31))
+        return QDate();
+    return d;
 }
 
-QString timeText(double serial)
+QString valueText(double v, Shown shown, bool date1904)
 {
-    const qint64 secs = qRound64((serial - std::floor(serial)) * 86400.0) % 86400;
-    const QTime t = QTime(0, 0).addSecs(int(secs));
-    return t.toString(t.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    if (shown == Shown::Number || !std::isfinite(v) || std::fabs(v) > 1e9)
+        return numberText(v);
+    // Whole seconds; a time that rounds up to midnight moves to the next day.
+    const qint64 total = qRound64(v * 86400.0);
+    const int h = int(total / 3600 % 24);
+    const int m = int(total / 60 % 60);
+    const int s = int(total % 60);
+    switch (shown) {
+    case Shown::Time:
+        return total < 0 ? numberText(v) : clock(h, m, s);
+    case Shown::Elapsed:
+        return total < 0 ? numberText(v) : clock(total / 3600, m, s);
+    default:
+        break;
+    }
+    // Dates before 1900 (LibreOffice's negative days) have times too: the
+    // time of day counts forward from the start of the day.
+    const qint64 day =
+        shown == Shown::Date ? qint64(std::floor(v)) : qint64(std::floor(double(total) / 86400.0));
+    const qint64 secs = total - day * 86400;
+    const QString time = clock(int(secs / 3600), int(secs / 60 % 60), int(secs % 60));
+    QString date;
+    if (!date1904 && day == 60) {
+        date = QStringLiteral("29.02.1900");
+    } else {
+        const QDate d = dayOf(day, date1904);
+        if (!d.isValid())
+            return numberText(v);
+        date = dateOnly(d);
+    }
+    return shown == Shown::Date ? date : date + QLatin1Char(' ') + time;
 }
 
 QString errorText(quint8 code)
@@ -403,116 +436,381 @@ QString errorText(quint8 code)
     }
 }
 
-struct Globals
+// ---------------------------------------------------------------------------
+// The sheet
+
+enum class Kind : quint8 { Text, Number, Rk, Bool, Error };
+
+struct Cell
 {
-    bool date1904 = false;
-    QHash<int, QString> formats;
-    std::vector<quint16> xfFormats;
-    qint64 firstSheet = -1;
+    quint32 ref; // text index, index into numbers, RK value, or boolean/error code
+    quint16 row;
+    quint16 col;
+    quint16 xf;
+    Kind kind;
+
+    quint32 key() const { return quint32(row) << 16 | col; }
 };
 
-QString formulaNumber(double v, quint16 xf, const Globals &g)
+class XlsSheet final : public SheetData
 {
-    const int fmt = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
-    const Shown shown = shownAs(fmt, g.formats);
-    if (shown == Shown::Number || v < 0 || !std::isfinite(v))
-        return numberText(v);
-    // Keep the seconds from rolling the date over when the time rounds up.
-    const double rounded = std::floor(v) + qRound64((v - std::floor(v)) * 86400.0) / 86400.0;
-    switch (shown) {
-    case Shown::Date:
-        return dateText(v, g.date1904);
-    case Shown::Time:
-        return timeText(v);
-    default:
-        return dateText(rounded, g.date1904) + QLatin1Char(' ') + timeText(rounded);
-    }
-}
+public:
+    QString name() const override { return m_name; }
+    int rowCount() const override { return m_rowCount; }
+    int columnCount() const override { return m_columnCount; }
 
-void walkSheet(const QByteArray &s, const Globals &g, WorkbookScan &scan)
+    QString text(int row, int column) const override
+    {
+        if (row < 0 || column < 0 || size_t(row) + 1 >= m_rowStart.size())
+            return QString();
+        const auto begin = m_cells.begin() + m_rowStart[size_t(row)];
+        const auto end = m_cells.begin() + m_rowStart[size_t(row) + 1];
+        const auto it = std::lower_bound(begin, end, column,
+                                         [](const Cell &c, int col) { return c.col < col; });
+        if (it == end || it->col != column)
+            return QString();
+        return textOf(*it);
+    }
+
+private:
+    friend class Scanner;
+
+    QString textOf(const Cell &c) const
+    {
+        switch (c.kind) {
+        case Kind::Text: {
+            const quint32 begin = c.ref ? m_textEnds[c.ref - 1] : 0;
+            return QString(reinterpret_cast<const QChar *>(m_chars.data() + begin),
+                           qsizetype(m_textEnds[c.ref] - begin));
+        }
+        case Kind::Number:
+            return valueText(m_numbers[c.ref], shownBy(c.xf), m_date1904);
+        case Kind::Rk:
+            return valueText(rkValue(c.ref), shownBy(c.xf), m_date1904);
+        case Kind::Bool:
+            return c.ref ? QStringLiteral("1") : QStringLiteral("0");
+        case Kind::Error:
+            return errorText(quint8(c.ref));
+        }
+        return QString();
+    }
+
+    bool isEmpty(const Cell &c) const
+    {
+        switch (c.kind) {
+        case Kind::Text:
+            return m_textEnds[c.ref] == (c.ref ? m_textEnds[c.ref - 1] : 0);
+        case Kind::Number:
+            return !std::isfinite(m_numbers[c.ref]);
+        case Kind::Rk:
+            return !std::isfinite(rkValue(c.ref));
+        default:
+            return false;
+        }
+    }
+
+    Shown shownBy(quint16 xf) const
+    {
+        return xf < m_xfShown.size() ? m_xfShown[xf] : Shown::Number;
+    }
+
+    QString m_name;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    bool m_date1904 = false;
+    std::vector<Shown> m_xfShown;    // per cell format
+    std::vector<char16_t> m_chars;   // every text, one after the other
+    std::vector<quint32> m_textEnds; // where each text ends in m_chars
+    std::vector<double> m_numbers;
+    std::vector<Cell> m_cells;       // by row, then column
+    std::vector<quint32> m_rowStart; // first cell of each row, and the end
+};
+
+// ---------------------------------------------------------------------------
+// The scan
+
+class Scanner
 {
-    Records recs(s, g.firstSheet);
+public:
+    explicit Scanner(const QByteArray &s) : m_s(s), m_sheet(std::make_unique<XlsSheet>()) {}
+
+    std::unique_ptr<XlsSheet> run()
+    {
+        globals();
+        worksheet();
+        finish();
+        return std::move(m_sheet);
+    }
+
+private:
+    void globals();
+    void sharedStrings(Records &recs, const Record &first);
+    void worksheet();
+    void finish();
+
+    void addCell(quint16 row, int col, quint16 xf, Kind kind, quint32 ref)
+    {
+        if (col >= kMaxColumns)
+            damaged(QStringLiteral("bir hücrenin sütunu (%1) Excel 97-2003'ün %2 sütun sınırının "
+                                   "dışında.")
+                        .arg(col + 1)
+                        .arg(kMaxColumns));
+        const Cell c{ref, row, quint16(col), xf, kind};
+        if (!m_sheet->m_cells.empty() && c.key() <= m_sheet->m_cells.back().key())
+            m_ordered = false;
+        m_sheet->m_cells.push_back(c);
+        m_pendingString = false;
+    }
+    quint32 endText()
+    {
+        m_sheet->m_textEnds.push_back(quint32(m_sheet->m_chars.size()));
+        return quint32(m_sheet->m_textEnds.size() - 1);
+    }
+
+    const QByteArray &m_s;
+    std::unique_ptr<XlsSheet> m_sheet;
+    qsizetype m_sheetAt = -1;
+    quint32 m_sharedStrings = 0;
+    bool m_ordered = true;
+    bool m_pendingString = false; // a formula's text result comes in the next STRING record
+    quint16 m_pendingRow = 0;
+    quint16 m_pendingCol = 0;
+    quint16 m_pendingXf = 0;
+};
+
+void Scanner::globals()
+{
+    Records recs(m_s, 0);
     Record r;
-    if (!recs.next(r) || r.id != 0x0809)
-        return;
-    int depth = 1;
-    qint64 pendingString = -1;
-    while (depth > 0 && recs.next(r)) {
+    if (!recs.next(r) || r.id != kBof || r.size < 4)
+        fail(QStringLiteral("içindeki çalışma kitabı Excel 97-2003 biçiminde değil."));
+    if (rd16(r.data) < 0x0600)
+        fail(QStringLiteral("dosya Excel 5.0/95 ya da daha eski bir biçimde; Excel 97-2003 (.xls) "
+                            "olarak kaydedip yeniden deneyin."));
+    if (rd16(r.data) != 0x0600 || rd16(r.data + 2) != 0x0005)
+        fail(QStringLiteral("içindeki çalışma kitabı Excel 97-2003 biçiminde değil."));
+
+    QHash<int, Shown> formats;
+    std::vector<quint16> xfFormats;
+    for (;;) {
+        if (!recs.next(r))
+            cut(QStringLiteral("çalışma kitabının genel bölümü"));
         switch (r.id) {
-        case 0x0809:
-            ++depth;
+        case kEof: {
+            if (m_sheetAt < 0)
+                fail(QStringLiteral("çalışma kitabında çalışma sayfası yok."));
+            XlsSheet &s = *m_sheet;
+            s.m_xfShown.reserve(xfFormats.size());
+            for (quint16 f : xfFormats)
+                s.m_xfShown.push_back(formats.value(f, builtinShown(f)));
+            return;
+        }
+        case kFilePass:
+            fail(QStringLiteral("dosya parola korumalı; parolayı kaldırıp yeniden kaydedin."));
+        case kDateMode:
+            m_sheet->m_date1904 = r.size >= 2 && rd16(r.data) == 1;
             break;
-        case 0x000A:
-            --depth;
-            break;
-        case 0x0006: { // FORMULA
-            if (r.size < 14 || depth != 1)
-                break;
-            const quint32 key = cellKey(rd16(r.data), rd16(r.data + 2));
-            const quint16 xf = rd16(r.data + 4);
-            const char *v = r.data + 6;
-            if (rd16(v + 6) == 0xFFFF) {
-                switch (quint8(v[0])) {
-                case 0:
-                    pendingString = key;
-                    break;
-                case 1:
-                    scan.cells.insert(key, v[2] ? QStringLiteral("1") : QStringLiteral("0"));
-                    break;
-                case 2:
-                    scan.cells.insert(key, errorText(quint8(v[2])));
-                    break;
-                default:
-                    scan.cells.insert(key, QString());
-                    break;
-                }
-            } else {
-                scan.cells.insert(key, formulaNumber(qFromLittleEndian<double>(v), xf, g));
-            }
+        case kFormat: {
+            if (r.size < 2)
+                damaged(QStringLiteral("bir sayı biçimi eksik."));
+            std::vector<char16_t> code;
+            Pieces p(recs, r, 2);
+            if (!p.plainString(code))
+                damaged(QStringLiteral("bir sayı biçimi eksik."));
+            formats.insert(rd16(r.data),
+                           codeShown(QString(reinterpret_cast<const QChar *>(code.data()),
+                                             qsizetype(code.size()))));
             break;
         }
-        case 0x0207: { // STRING: the text result of the formula before it
-            if (pendingString < 0)
-                break;
-            Chunks c;
-            c.parts.push_back(r);
-            Record more;
-            while (recs.peek(more) && more.id == 0x003C && recs.next(more))
-                c.parts.push_back(more);
-            QString text;
-            // A STRING record's text has no rich-text or phonetic parts, so
-            // the two-byte length and flag byte are all there is before it.
-            if (c.left() >= 3) {
-                const char *h = c.take(3);
-                const int cch = rd16(h);
-                quint8 flags = quint8(h[2]) & 1;
-                while (text.size() < cch) {
-                    const int unit = flags ? 2 : 1;
-                    const int n = int(std::min<qsizetype>(cch - text.size(), c.left() / unit));
-                    if (n == 0) {
-                        if (!c.nextPart() || c.left() < 1)
-                            break;
-                        flags = quint8(*c.take(1)) & 1;
-                        continue;
-                    }
-                    const char *p = c.take(qsizetype(n) * unit);
-                    for (int i = 0; i < n; ++i)
-                        text.append(unit == 2 ? QChar(rd16(p + i * 2)) : QChar(quint8(p[i])));
-                }
-            }
-            scan.cells.insert(quint32(pendingString), text);
-            pendingString = -1;
+        case kXf:
+            xfFormats.push_back(r.size >= 4 ? rd16(r.data + 2) : 0);
             break;
-        }
-        case 0x0205: // BOOLERR: booleans come through libfreexl, errors do not
-            if (r.size >= 8 && depth == 1 && r.data[7])
-                scan.cells.insert(cellKey(rd16(r.data), rd16(r.data + 2)),
-                                  errorText(quint8(r.data[6])));
+        case kBoundSheet:
+            // The first worksheet in the workbook's order, wherever it is in
+            // the file; chart and macro sheets do not count.
+            if (m_sheetAt < 0 && r.size >= 8 && r.data[5] == 0) {
+                m_sheetAt = rd32(r.data);
+                const int cch = quint8(r.data[6]);
+                const bool wide = r.data[7] & 1;
+                if (8 + cch * (wide ? 2 : 1) > r.size)
+                    damaged(QStringLiteral("sayfa adı eksik."));
+                for (int i = 0; i < cch; ++i)
+                    m_sheet->m_name.append(wide ? QChar(rd16(r.data + 8 + 2 * i))
+                                                : QChar(quint8(r.data[8 + i])));
+            }
+            break;
+        case kSst:
+            sharedStrings(recs, r);
             break;
         default:
             break;
         }
     }
+}
+
+void Scanner::sharedStrings(Records &recs, const Record &first)
+{
+    Pieces p(recs, first, 0);
+    char h[8];
+    if (!p.bytes(h, 8))
+        damaged(QStringLiteral("metin tablosu eksik ya da hatalı."));
+    const quint32 count = rd32(h + 4);
+    XlsSheet &s = *m_sheet;
+    // The count is the file's word: room is made for what the bytes can hold.
+    s.m_textEnds.reserve(std::min<quint64>(count, quint64(m_s.size()) / 3));
+    for (quint32 i = 0; i < count; ++i) {
+        if (!p.richString(s.m_chars))
+            damaged(QStringLiteral("metin tablosu eksik ya da hatalı."));
+        endText();
+    }
+    m_sharedStrings = count;
+}
+
+void Scanner::worksheet()
+{
+    if (m_sheetAt >= m_s.size())
+        damaged(QStringLiteral("ilk çalışma sayfasının yeri dosyanın dışında."));
+    Records recs(m_s, m_sheetAt);
+    Record r;
+    if (!recs.next(r) || r.id != kBof || r.size < 4 || rd16(r.data + 2) != 0x0010)
+        damaged(QStringLiteral("ilk çalışma sayfasının başı bulunamadı."));
+    XlsSheet &s = *m_sheet;
+    // Cell records take 14 bytes and more (MULRK 6 a cell): room for the
+    // common case from the start spares copying a growing array.
+    s.m_cells.reserve(size_t(m_s.size() - m_sheetAt) / 14);
+    const QString missing = QStringLiteral("ilk çalışma sayfasında bir hücrenin kaydı eksik.");
+    int depth = 1; // charts and other objects in the sheet come as substreams
+    for (;;) {
+        if (!recs.next(r))
+            cut(QStringLiteral("ilk çalışma sayfasının sonu"));
+        if (r.id == kBof) {
+            ++depth;
+            continue;
+        }
+        if (r.id == kEof) {
+            if (--depth == 0)
+                return;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        const char *d = r.data;
+        switch (r.id) {
+        case kLabelSst: {
+            if (r.size < 10)
+                damaged(missing);
+            const quint32 index = rd32(d + 6);
+            if (index >= m_sharedStrings)
+                damaged(QStringLiteral("bir hücre metin tablosunda olmayan bir metni gösteriyor."));
+            addCell(rd16(d), rd16(d + 2), rd16(d + 4), Kind::Text, index);
+            break;
+        }
+        case kNumber:
+            if (r.size < 14)
+                damaged(missing);
+            addCell(rd16(d), rd16(d + 2), rd16(d + 4), Kind::Number, quint32(s.m_numbers.size()));
+            s.m_numbers.push_back(qFromLittleEndian<double>(d + 6));
+            break;
+        case kRk:
+            if (r.size < 10)
+                damaged(missing);
+            addCell(rd16(d), rd16(d + 2), rd16(d + 4), Kind::Rk, rd32(d + 6));
+            break;
+        case kMulRk: {
+            // Row, first column, then format and RK value per cell, then the
+            // last column (which the length already tells).
+            if (r.size < 12)
+                damaged(missing);
+            const quint16 row = rd16(d);
+            const quint16 col = rd16(d + 2);
+            const qsizetype n = (r.size - 6) / 6;
+            for (qsizetype i = 0; i < n; ++i)
+                addCell(row, int(col + i), rd16(d + 4 + 6 * i), Kind::Rk, rd32(d + 6 + 6 * i));
+            break;
+        }
+        case kBoolErr:
+            if (r.size < 8)
+                damaged(missing);
+            addCell(rd16(d), rd16(d + 2), rd16(d + 4), d[7] ? Kind::Error : Kind::Bool,
+                    quint8(d[6]));
+            break;
+        case kLabel:
+        case kRString: {
+            if (r.size < 9)
+                damaged(missing);
+            Pieces p(recs, r, 6);
+            if (!p.plainString(s.m_chars))
+                damaged(missing);
+            addCell(rd16(d), rd16(d + 2), rd16(d + 4), Kind::Text, endText());
+            break;
+        }
+        case kFormula: {
+            // The result the file keeps: a number, or (marked by 0xFFFF in
+            // the last two bytes) a text that follows in a STRING record, a
+            // boolean, an error or nothing.
+            if (r.size < 20)
+                damaged(missing);
+            const quint16 row = rd16(d);
+            const quint16 col = rd16(d + 2);
+            const quint16 xf = rd16(d + 4);
+            const char *v = d + 6;
+            if (rd16(v + 6) != 0xFFFF) {
+                addCell(row, col, xf, Kind::Number, quint32(s.m_numbers.size()));
+                s.m_numbers.push_back(qFromLittleEndian<double>(v));
+            } else if (v[0] == 0) {
+                m_pendingString = true;
+                m_pendingRow = row;
+                m_pendingCol = col;
+                m_pendingXf = xf;
+            } else if (v[0] == 1 || v[0] == 2) {
+                addCell(row, col, xf, v[0] == 1 ? Kind::Bool : Kind::Error, quint8(v[2]));
+            } else {
+                m_pendingString = false;
+            }
+            break;
+        }
+        case kString: {
+            if (!m_pendingString)
+                break;
+            Pieces p(recs, r, 0);
+            if (!p.plainString(s.m_chars))
+                damaged(missing);
+            addCell(m_pendingRow, m_pendingCol, m_pendingXf, Kind::Text, endText());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Scanner::finish()
+{
+    XlsSheet &s = *m_sheet;
+    std::vector<Cell> &cells = s.m_cells;
+    if (!m_ordered) {
+        // A cell written twice keeps its last value.
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const Cell &a, const Cell &b) { return a.key() < b.key(); });
+        size_t out = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i + 1 < cells.size() && cells[i + 1].key() == cells[i].key())
+                continue;
+            cells[out++] = cells[i];
+        }
+        cells.resize(out);
+    }
+    const size_t rows = cells.empty() ? 0 : size_t(cells.back().row) + 1;
+    s.m_rowStart.assign(rows + 1, 0);
+    for (const Cell &c : cells) {
+        ++s.m_rowStart[size_t(c.row) + 1];
+        if (!s.isEmpty(c)) {
+            s.m_rowCount = std::max(s.m_rowCount, c.row + 1);
+            s.m_columnCount = std::max(s.m_columnCount, c.col + 1);
+        }
+    }
+    for (size_t r = 1; r <= rows; ++r)
+        s.m_rowStart[r] += s.m_rowStart[r - 1];
 }
 
 } // namespace
@@ -531,87 +829,14 @@ QString numberText(double v)
     return s;
 }
 
-QByteArray workbookStreamOf(const QByteArray &file)
+std::unique_ptr<SheetData> scanWorkbook(const QByteArray &stream, QString *error)
 {
-    Container c(file);
-    if (!c.load())
-        return QByteArray();
-    return c.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
-}
-
-WorkbookScan scanWorkbook(const QString &path)
-{
-    WorkbookScan scan;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(1) << 30))
-        return scan;
-    const QByteArray stream = workbookStreamOf(f.readAll());
-    Records recs(stream, 0);
-    Record r;
-    if (!recs.next(r) || r.id != 0x0809 || r.size < 4 || rd16(r.data) != 0x0600)
-        return scan;
-    Globals g;
-    bool ended = false;
-    while (!ended && recs.next(r)) {
-        switch (r.id) {
-        case 0x002F: // FILEPASS
-            scan.encrypted = true;
-            scan.walked = true;
-            return scan;
-        case 0x0022:
-            g.date1904 = r.size >= 2 && rd16(r.data) != 0;
-            break;
-        case 0x041E: { // FORMAT
-            Chunks c;
-            c.parts.push_back(r);
-            const char *p = c.take(2);
-            QString code;
-            int crossings = 0;
-            if (p && c.string(&code, &crossings))
-                g.formats.insert(rd16(p), code);
-            break;
-        }
-        case 0x00E0: // XF
-            if (r.size >= 4)
-                g.xfFormats.push_back(rd16(r.data + 2));
-            break;
-        case 0x0085: // BOUNDSHEET
-            if (g.firstSheet < 0 && r.size >= 4)
-                g.firstSheet = rd32(r.data);
-            break;
-        case 0x00FC: { // SST and its CONTINUE records
-            Chunks c;
-            c.parts.push_back(r);
-            Record more;
-            while (recs.peek(more) && more.id == 0x003C && recs.next(more))
-                c.parts.push_back(more);
-            const char *h = c.take(8);
-            const quint32 unique = h ? rd32(h + 4) : 0;
-            for (quint32 i = 0; i < unique; ++i) {
-                int crossings = 0;
-                int length = 0;
-                if (!c.string(nullptr, &crossings, &length)) {
-                    // Fewer strings than announced, or one running past the
-                    // table: libfreexl reads such tables out of bounds.
-                    scan.brokenStrings = true;
-                    break;
-                }
-                if (crossings >= 2)
-                    scan.longestSplitString = std::max(scan.longestSplitString, length);
-            }
-            break;
-        }
-        case 0x000A:
-            ended = true;
-            break;
-        default:
-            break;
-        }
+    try {
+        return Scanner(stream).run();
+    } catch (const Failure &f) {
+        *error = f.text;
+        return nullptr;
     }
-    scan.walked = true;
-    if (g.firstSheet >= 0)
-        walkSheet(stream, g, scan);
-    return scan;
 }
 
 } // namespace xls::detail

@@ -1,14 +1,14 @@
 #pragma once
 
-// Reads the first worksheet of an Excel 97-2003 workbook (.xls) as text, for
-// the imports. open() parses the whole sheet with libfreexl and keeps its
-// texts; the Reader holds no file handle afterwards. libfreexl can crash on
-// damaged files, so on Unix it runs in a short-lived child process: a crash
-// or a parse that takes longer than parseTimeoutMs() becomes an error text.
+// Reads the first worksheet of a workbook as text, for the imports. open()
+// reads the file in this process and keeps the sheet's cells; the Reader
+// holds no file handle afterwards. Excel 97-2003 workbooks (.xls) are read;
+// the parser is picked by the file's content, so other formats can be added
+// behind the same interface (sheetdata.h).
 //
-// libfreexl is slow on date cells (tens of microseconds each, where other
-// cells take a fraction of one): a 65,000 x 10 list with two date columns
-// takes some seconds to open.
+// A damaged or hostile file gives an error text, never a crash, a hang or
+// memory out of proportion to the file: every length, count and sector
+// chain in it is checked against the bytes that are really there.
 //
 // Usage:
 //     xls::Reader reader;
@@ -29,13 +29,18 @@
 //   time            "hh:mm", or "hh:mm:ss" when the seconds are not zero
 //   date and time   "dd.mm.yyyy hh:mm", or "dd.mm.yyyy hh:mm:ss" when the
 //                   seconds are not zero
+//   elapsed time    hours beyond 24 kept: "36:00" (formats such as "[h]:mm")
 //   formula         its stored result, shown by the rules above; empty when
 //                   the file keeps none
-// Whether a number is a date or time follows the cell's number format.
+// Whether a number is a date or time follows the cell's number format,
+// built-in or the workbook's own ("dd.mm.yyyy", "d/m/yy", "[$-41F]dd mmmm
+// yyyy", "hh:mm", "[h]:mm:ss"), in the 1900 or the 1904 date system. Dates
+// before 1900 (negative day numbers, which LibreOffice writes) are read as
+// LibreOffice means them; values past 31.12.9999 show as numbers. Texts come
+// back whole, whatever their length, NUL characters included.
 //
-// Files that are encrypted, or hold a text too long for the parser (one
-// string over three or more records, from about 8,200 characters on), are
-// refused with a message saying so.
+// Encrypted files and files in older Excel formats are refused with a
+// message saying so; any other refusal says what is wrong with the file.
 //
 // rowCount() and columnCount() stop at the last row and column that hold
 // something: the empty rows some programs leave at the end are not data.
@@ -43,39 +48,42 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
 namespace xls {
+
+namespace detail {
+class SheetData;
+}
 
 class Reader
 {
 public:
-    // The parse of a file of `bytes` is given up after this long: two
-    // minutes, plus room for the slowest cells (dates) the file could hold.
-    static qint64 parseTimeoutMs(qint64 bytes) { return 120000 + bytes / 200; }
+    Reader();
+    ~Reader();
+    Reader(Reader &&) noexcept;
+    Reader &operator=(Reader &&) noexcept;
 
     // Opens `path` and reads its first worksheet. On failure returns false;
     // errorString() says why in Turkish.
     bool open(const QString &path);
+    // Reads a workbook held in memory as open() reads a file; `name` stands
+    // for the file's name in the error text.
+    bool read(const QByteArray &bytes, const QString &name);
     void close();
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_sheet != nullptr; }
     QString errorString() const { return m_error; }
 
-    int rowCount() const { return m_rows; }
-    int columnCount() const { return m_columns; }
-    QString sheetName() const { return m_sheetName; }
+    int rowCount() const;
+    int columnCount() const;
+    QString sheetName() const;
 
     // 1-based row and column.
     QString text(int row, int column) const;
 
 private:
     QString m_error;
-    QString m_sheetName;
-    int m_rows = 0;
-    int m_columns = 0;
-    bool m_open = false;
-    QByteArray m_utf8;           // all cell texts, row by row
-    std::vector<quint32> m_ends; // where each cell's text ends in m_utf8
+    std::unique_ptr<detail::SheetData> m_sheet;
 };
 
 // Turkish rendering of a number as text() gives it ("12,5", "-3", "1E+20").

@@ -604,9 +604,10 @@ struct SstBucket
 };
 
 // The SST with its CONTINUE records. A string's length and flag byte always
-// stay in one record together with its first character; when the characters
-// run over a record boundary, the CONTINUE record starts with the flag byte
-// again.
+// stay in one record together with its first characters; when the
+// characters run over a record boundary, the CONTINUE record starts with the
+// flag byte again. A boundary never falls inside a surrogate pair (an emoji,
+// say): readers refuse a string whose two halves are apart.
 std::vector<SstBucket> sst(Out &o, const Plan &p, int perBucket)
 {
     std::vector<SstBucket> buckets;
@@ -622,17 +623,9 @@ std::vector<SstBucket> sst(Out &o, const Plan &p, int perBucket)
         const QString &s = p.strings[i];
         const bool wide = needsHighByte(s);
         const int unit = wide ? 2 : 1;
-        // Characters that fit when the string starts with `firstRoom` bytes
-        // left in a record and may run on into one CONTINUE record.
-        auto fitsWithOneContinue = [&](qint64 firstRoom) {
-            return (firstRoom - 3) / unit + (kMaxRecordData - 1) / unit;
-        };
-        // Start a fresh record when the string does not have room for its
-        // header and first character, or when starting afresh saves it a
-        // second CONTINUE record: libfreexl misreads strings spread over
-        // three records, and only a few long strings pay for this.
-        if (room() < 3 + unit || (s.size() > fitsWithOneContinue(room()) &&
-                                  s.size() <= fitsWithOneContinue(kMaxRecordData)))
+        // Room for the header and two characters, so that the first part
+        // holds at least one whole character.
+        if (room() < 3 + 2 * unit)
             nextRecord();
         if (i % size_t(perBucket) == 0)
             buckets.push_back({quint32(o.pos()), quint16(o.pos() - rec)});
@@ -640,13 +633,14 @@ std::vector<SstBucket> sst(Out &o, const Plan &p, int perBucket)
         o.u8(wide ? 1 : 0);
         qsizetype done = 0;
         while (done < s.size()) {
-            qsizetype fit = room() / unit;
-            if (fit == 0) {
+            qsizetype n = std::min(room() / unit, s.size() - done);
+            if (done + n < s.size() && n > 0 && s.at(done + n - 1).isHighSurrogate())
+                --n;
+            if (n == 0) {
                 nextRecord();
                 o.u8(wide ? 1 : 0);
-                fit = room() / unit;
+                continue;
             }
-            const qsizetype n = std::min(fit, s.size() - done);
             putChars(o.grow(n * unit), s.constData() + done, n, wide);
             done += n;
         }

@@ -1,7 +1,8 @@
 """Benchmark helper: opens an .xls with xlrd and touches every cell.
 
 usage: xlrd_read.py FILE.xls
-Prints the seconds spent and the number of cells seen.
+Prints the seconds spent, the number of cells seen and the process's peak
+memory (kB).
 """
 import sys
 import time
@@ -17,7 +18,9 @@ def main():
     for r in range(sheet.nrows):
         for value in sheet.row_values(r):
             cells += 1
-    print("%.3f %d" % (time.perf_counter() - start, cells))
+    with open("/proc/self/status") as f:
+        peak = next((line.split()[1] for line in f if line.startswith("VmHWM:")), "0")
+    print("%.3f %d %s" % (time.perf_counter() - start, cells, peak))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,20 @@
 // Speed of the .xls writer and reader next to xlwt, LibreOffice and xlrd.
 //
-// Makes 65,000 rows by 10 columns of mixed text, numbers and dates, writes
-// them with xls::Writer, hands the same rows as CSV to xlwt (Python) and to
-// LibreOffice, then reads our file back with xls::Reader and with xlrd.
-// Prints the times and the ratios.
+// Makes 65,000 rows by 10 columns of mixed text, numbers and two date
+// columns (2020-2031), writes them with xls::Writer, hands the same rows as
+// CSV to xlwt (Python) and to LibreOffice. Then reads our file and xlwt's
+// back, whole process against whole process: this program in its reading
+// mode (open, every cell as text, exit) and xlrd (start Python, open, every
+// cell, exit), in turns, several runs each; prints the minimum and median
+// time and peak memory of each, and the ratios.
+//
+// Targets: writing at least 10 times faster than xlwt and LibreOffice;
+// reading in at most half of xlrd's time, with memory under three times the
+// file's size (the reader's own: peak memory above this program's start).
+// Exit status 0 when all are met, 2 otherwise.
 //
 // usage: xlsbench [rows] [work folder]
+//        xlsbench read FILE.xls      (one reading run; prints the cells seen)
 
 #include "xlsreader.h"
 #include "xlswriter.h"
@@ -21,7 +30,12 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,13 +78,13 @@ xls::Sheet makeData(int rows)
                   QStringLiteral("Kilometre"),     QStringLiteral("Tutar"),
                   QStringLiteral("Sigorta bitiş"), QStringLiteral("Not")};
     s.rows.reserve(size_t(rows));
-    const QDate base(2015, 1, 1);
+    const QDate base(2020, 1, 1); // the two date columns run to 2031
     for (int i = 0; i < rows; ++i) {
         s.rows.push_back(
             {QStringLiteral("%1 ABC %2").arg(1 + i % 81, 2, 10, QLatin1Char('0')).arg(i),
              names[i % names.size()], 1995 + i % 30, 20.5 + (i % 400) * 0.25,
-             base.addDays(i % 3000), cities[i % cities.size()], 1000 + i * 37, (i % 10000) * 1.15,
-             base.addDays(365 + i % 2500), QStringLiteral("Not %1").arg(i % 1000)});
+             base.addDays(i % 4383), cities[i % cities.size()], 1000 + i * 37, (i % 10000) * 1.15,
+             base.addDays(365 + i % 4018), QStringLiteral("Not %1").arg(i % 1000)});
     }
     return s;
 }
@@ -108,11 +122,162 @@ void line(const char *what, double seconds, const QString &note = QString())
     std::printf("  %-44s %9.3f s  %s\n", what, seconds, qPrintable(note));
 }
 
+// Peak resident memory of this process (kB). Taken inside the process: the
+// operating system's figure for a child counts the parent's memory it was
+// forked from.
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// One reading run: open, every cell as text, print the cells, characters
+// and peak memory.
+int readMode(const QString &path)
+{
+    xls::Reader reader;
+    if (!reader.open(path)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reader.errorString()));
+        return 1;
+    }
+    qint64 cells = 0;
+    qint64 chars = 0;
+    for (int r = 1; r <= reader.rowCount(); ++r)
+        for (int c = 1; c <= reader.columnCount(); ++c) {
+            chars += reader.text(r, c).size();
+            ++cells;
+        }
+    std::printf("%lld %lld %ld\n", cells, chars, peakKb());
+    return 0;
+}
+
+struct Sample
+{
+    double seconds = 0;
+    double peakMb = 0; // the process's peak resident memory, as it printed last
+    bool ok = false;
+};
+
+// Runs a command as a whole process; it prints its peak memory (kB) as the
+// last word of its output.
+Sample runProcess(const QStringList &command)
+{
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return Sample();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    QByteArray out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    Sample s;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        s.seconds = clock.nsecsElapsed() / 1e9;
+        s.peakMb = out.trimmed().split(' ').last().toDouble() / 1024.0;
+        s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+struct Figures
+{
+    std::vector<double> seconds;
+    std::vector<double> peakMb;
+    bool ok = true;
+    void add(const Sample &s)
+    {
+        seconds.push_back(s.seconds);
+        peakMb.push_back(s.peakMb);
+        ok = ok && s.ok;
+    }
+    void print(const char *what) const
+    {
+        std::printf("  %-34s time min %6.3f s, median %6.3f s; peak memory median %6.1f MB%s\n",
+                    what, minimum(seconds), median(seconds), median(peakMb),
+                    ok ? "" : "  (A RUN FAILED)");
+    }
+};
+
+// Our reader and xlrd on one file, in turns; returns whether the targets are
+// met.
+bool compareReading(const QString &self, const QString &file, const QString &scripts, int runs)
+{
+    const double fileMb = QFileInfo(file).size() / (1024.0 * 1024.0);
+    std::printf("\nReading %s (%.1f MB), every cell, %d runs each in turns\n",
+                qPrintable(QFileInfo(file).fileName()), fileMb, runs);
+    Figures ours;
+    Figures xlrd;
+    Figures idle; // this program started without reading: its own memory
+    std::vector<double> ratios;
+    runProcess({self, QStringLiteral("read"), file}); // warm the file cache
+    for (int i = 0; i < runs; ++i) {
+        const Sample a = runProcess({self, QStringLiteral("read"), file});
+        const Sample b = runProcess({kPython, scripts + QStringLiteral("/xlrd_read.py"), file});
+        idle.add(runProcess({self, QStringLiteral("idle")}));
+        ours.add(a);
+        xlrd.add(b);
+        if (b.seconds > 0)
+            ratios.push_back(a.seconds / b.seconds);
+    }
+    ours.print("xls::Reader (this program)");
+    xlrd.print("xlrd (python3)");
+    const double ratio = median(ratios);
+    const double ownMb = median(ours.peakMb) - median(idle.peakMb);
+    std::printf("  time ours / xlrd, median of pairs: %.2f (target at most 0.5)\n", ratio);
+    std::printf("  reader's own memory: %.1f MB above the idle program's %.1f MB = %.2f x the "
+                "file (target under 3)\n",
+                ownMb, median(idle.peakMb), ownMb / fileMb);
+    return ours.ok && xlrd.ok && ratio <= 0.5 && ownMb < 3 * fileMb;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "idle") {
+        std::printf("%ld\n", peakKb());
+        return 0;
+    }
+    if (argc > 2 && QByteArray(argv[1]) == "read")
+        return readMode(QString::fromLocal8Bit(argv[2]));
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 65000;
     QTemporaryDir tmp;
     const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
@@ -183,39 +348,11 @@ int main(int argc, char **argv)
         xlwt.ok && lo.ok && xlwtWrite >= 10 * oursWrite && lo.seconds >= 10 * oursWrite;
     std::printf("  at least 10x faster than both: %s\n", fastEnough ? "yes" : "NO");
 
-    // Reading
-    clock.restart();
-    xls::Reader reader;
-    const bool opened = reader.open(ours);
-    const double openTime = clock.nsecsElapsed() / 1e9;
-    qint64 cells = 0;
-    qint64 chars = 0;
-    for (int r = 1; opened && r <= reader.rowCount(); ++r)
-        for (int c = 1; c <= reader.columnCount(); ++c) {
-            chars += reader.text(r, c).size();
-            ++cells;
-        }
-    const double readTime = clock.nsecsElapsed() / 1e9;
-    const Timed xlrd = runTimed(kPython, {scripts + QStringLiteral("/xlrd_read.py"), ours});
-    const double xlrdRead = xlrd.output.section(u' ', 0, 0).toDouble();
-
-    std::printf("\nReading our file, every cell\n");
-    if (!opened) {
-        std::printf("  reader failed: %s\n", qPrintable(reader.errorString()));
-        return 1;
-    }
-    line("xls::Reader open (libfreexl parse)", openTime);
-    line("xls::Reader open + walk all cells as text", readTime,
-         QStringLiteral("%1 cells").arg(cells));
-    if (xlrd.ok) {
-        line("xlrd open + walk (Python started)", xlrdRead,
-             QStringLiteral("%1 cells").arg(xlrd.output.section(u' ', 1, 1)));
-        line("xlrd whole script", xlrd.seconds);
-        std::printf("  ratio xlrd / ours: %.1fx (%s is faster)\n", xlrdRead / readTime,
-                    xlrdRead >= readTime ? "ours" : "xlrd");
-    } else {
-        std::printf("  xlrd failed: %s\n", qPrintable(xlrd.output));
-    }
-    Q_UNUSED(chars);
-    return fastEnough ? 0 : 2;
+    // Reading, whole process against whole process
+    const QString self = QCoreApplication::applicationFilePath();
+    bool readFastEnough = compareReading(self, ours, scripts, 7);
+    if (xlwt.ok)
+        readFastEnough =
+            compareReading(self, work + QStringLiteral("/xlwt.xls"), scripts, 5) && readFastEnough;
+    return fastEnough && readFastEnough ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 // the tests do not share its mistakes.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtEndian>
@@ -31,6 +32,11 @@ enum : quint16 {
     Rk = 0x027E,
     BoolErr = 0x0205,
     FilePass = 0x002F,
+    DateMode = 0x0022,
+    Formula = 0x0006,
+    String = 0x0207,
+    Label = 0x0204,
+    MulRk = 0x00BD,
 };
 
 struct Record
@@ -74,6 +80,34 @@ inline QList<Record> records(const QByteArray &s, bool *ok)
         at += 4 + len;
     }
     return out;
+}
+
+// Lays `recs` down as a stream again, each BOUNDSHEET pointing at the new
+// place of the BOF it pointed at. Records added by a test have pos -1.
+inline QByteArray build(const QList<Record> &recs)
+{
+    QByteArray out;
+    QHash<quint32, quint32> moved; // old BOF position -> new one
+    QList<qsizetype> sheetFields;
+    for (const Record &r : recs) {
+        if (r.id == Bof && r.pos >= 0)
+            moved.insert(quint32(r.pos), quint32(out.size()));
+        if (r.id == BoundSheet)
+            sheetFields.append(out.size() + 4);
+        char h[4];
+        qToLittleEndian(r.id, h);
+        qToLittleEndian(quint16(r.data.size()), h + 2);
+        out.append(h, 4);
+        out.append(r.data);
+    }
+    for (qsizetype at : sheetFields)
+        qToLittleEndian(moved.value(u32(out, at), u32(out, at)), out.data() + at);
+    return out;
+}
+
+inline Record record(quint16 id, const QByteArray &data)
+{
+    return {id, -1, data};
 }
 
 inline double rkValue(quint32 rk)

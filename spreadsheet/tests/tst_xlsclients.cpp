@@ -1,8 +1,11 @@
 // Our files in other programs, and other programs' files in our reader:
 //   * every workbook the writer makes is read by xlrd and by LibreOffice
 //     with the same values and types, dates as dates;
-//   * workbooks made by xlwt and by LibreOffice (from CSV) read back through
-//     xls::Reader with the expected texts.
+//   * workbooks made by xlwt, by LibreOffice (from CSV and from a flat ODF
+//     file with number formats and formulas) and by our writer read back
+//     through xls::Reader cell by cell as xlrd reads them, and with the
+//     expected texts where xlrd cannot judge (dates before 1900, elapsed
+//     times).
 // The tools are required: a missing one fails the test. LibreOffice is slow
 // to start, so each kind of conversion runs once over all files.
 
@@ -13,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,6 +220,44 @@ QString difference(const QJsonArray &got, const QList<QList<QList<Cell>>> &want,
     return QString();
 }
 
+QString clockText(const QTime &t)
+{
+    return t.toString(t.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+}
+
+// The text xls::Reader should give for a cell as xlrd dumped it ([kind,
+// value, number format]); a null string where xlrd's reading is no guide:
+// dates it refuses, elapsed times ("[h]:mm") which it takes for dates, and
+// day 0 in a date format, which it takes for a time.
+QString textFromXlrd(const QJsonArray &cell)
+{
+    const QString kind = cell.at(0).toString();
+    const QString value = cell.at(1).toString();
+    const QString format = cell.at(2).toString();
+    if (kind == QLatin1String("baddate") || format.contains(QLatin1String("[h")) ||
+        (kind == QLatin1String("time") && !format.contains(u'h', Qt::CaseInsensitive)))
+        return QString();
+    if (kind == QLatin1String("empty"))
+        return QLatin1String("");
+    if (kind == QLatin1String("number"))
+        return xls::formatNumber(value.toDouble());
+    if (kind == QLatin1String("error")) {
+        static const QHash<int, QString> names = {
+            {0x00, "#BOŞ!"}, {0x07, "#SAYI/0!"}, {0x0F, "#DEĞER!"}, {0x17, "#BAŞV!"},
+            {0x1D, "#AD?"},  {0x24, "#SAYI!"},   {0x2A, "#YOK"}};
+        return names.value(value.toInt(), QStringLiteral("#HATA!"));
+    }
+    if (kind == QLatin1String("date"))
+        return QDate::fromString(value, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    if (kind == QLatin1String("datetime")) {
+        const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
+        return dt.date().toString(QStringLiteral("dd.MM.yyyy ")) + clockText(dt.time());
+    }
+    if (kind == QLatin1String("time"))
+        return clockText(QTime::fromString(value, QStringLiteral("HH:mm:ss")));
+    return value; // text, bool
+}
+
 QJsonObject readJson(const QString &path)
 {
     QFile f(path);
@@ -241,6 +283,8 @@ private slots:
     void readerReadsXlwt();
     void readerReadsLibreOffice_data();
     void readerReadsLibreOffice();
+    void readerMatchesXlrd_data();
+    void readerMatchesXlrd();
 
 private:
     void writerCases();
@@ -359,12 +403,6 @@ void TestXlsClients::initTestCase()
         files << path;
     }
 
-    const QString xlrdJson = m_dir.filePath(QStringLiteral("xlrd.json"));
-    const Run x =
-        run(kPython, QStringList{kScripts + QStringLiteral("/xlrd_dump.py"), xlrdJson} + files);
-    QVERIFY2(x.exitCode == 0, qPrintable(x.output));
-    m_xlrd = readJson(xlrdJson);
-
     const QString fods = m_dir.filePath(QStringLiteral("fods"));
     const QString lo = soffice(QStringList{QStringLiteral("--convert-to"), QStringLiteral("fods"),
                                            QStringLiteral("--outdir"), fods} +
@@ -381,10 +419,14 @@ void TestXlsClients::initTestCase()
 
     // Workbooks from the other programs.
     const Run w = run(kPython, {kScripts + QStringLiteral("/xlwt_make.py"),
-                                m_dir.filePath(QStringLiteral("xlwt.xls"))});
+                                m_dir.filePath(QStringLiteral("xlwt.xls")),
+                                m_dir.filePath(QStringLiteral("xlwt1904.xls"))});
     QVERIFY2(w.exitCode == 0, qPrintable(w.output));
 
     QDir(m_dir.path()).mkpath(QStringLiteral("csv"));
+    const Run flat = run(kPython, {kScripts + QStringLiteral("/fods_make.py"),
+                                   m_dir.filePath(QStringLiteral("csv/bicimler.fods"))});
+    QVERIFY2(flat.exitCode == 0, qPrintable(flat.output));
     auto writeCsv = [&](const QString &name, const QString &text) {
         QFile f(m_dir.filePath(QStringLiteral("csv/") + name));
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0;
@@ -411,6 +453,21 @@ void TestXlsClients::initTestCase()
                  QStringLiteral("--outdir"), outDir,
                  m_dir.filePath(QStringLiteral("csv/formuller.csv"))});
     QVERIFY2(e.isEmpty(), qPrintable(e));
+    e = soffice({QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"),
+                 QStringLiteral("--outdir"), outDir,
+                 m_dir.filePath(QStringLiteral("csv/bicimler.fods"))});
+    QVERIFY2(e.isEmpty(), qPrintable(e));
+
+    // xlrd's reading of every workbook, ours and the others'.
+    files << m_dir.filePath(QStringLiteral("xlwt.xls"))
+          << m_dir.filePath(QStringLiteral("xlwt1904.xls"));
+    for (const char *name : {"araclar", "formuller", "bicimler"})
+        files << outDir + QStringLiteral("/%1.xls").arg(QLatin1String(name));
+    const QString xlrdJson = m_dir.filePath(QStringLiteral("xlrd.json"));
+    const Run x =
+        run(kPython, QStringList{kScripts + QStringLiteral("/xlrd_dump.py"), xlrdJson} + files);
+    QVERIFY2(x.exitCode == 0, qPrintable(x.output));
+    m_xlrd = readJson(xlrdJson);
 }
 
 void TestXlsClients::writerCases()
@@ -483,7 +540,7 @@ void TestXlsClients::readerReadsXlwt_data()
         {"34 ABC 123", "Ford Çağ", "2010", "12,5", "31.12.2010", "17:45", "02.01.2011 03:04:05",
          "İğüşöçı ĞÜŞÖÇ"},
         {"06 XY 1", "", "-3", "0,001", "01.03.1900", "23:59:59", "29.02.2024 12:00", "1"},
-        {"35 Z 9", QString(4000, u'ş'), "1000000000000", "-1234567,25", "15.06.1950", "12:00",
+        {"35 Z 9", QString(20000, u'ş'), "1000000000000", "-1234567,25", "15.06.1950", "12:00",
          "1E+20", ""}};
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
@@ -525,6 +582,25 @@ void TestXlsClients::readerReadsLibreOffice_data()
     for (int c = 0; c < results.size(); ++c)
         QTest::addRow("formula result C%d", c + 1)
             << QStringLiteral("lo/formuller.xls") << 2 << c + 1 << results[c];
+    // Number formats (with a "[$-41F]" locale tag, elapsed time), dates past
+    // 2100 and before 1900, formula results (text, error, boolean, empty),
+    // long texts.
+    const QList<QStringList> formats = {
+        {"01.03.2101", "31.12.2031", "29.02.2024", "18:00", "12:30:05", "01.03.2100 12:30", "abc",
+         "1234,5", QString(9000, u'ş')},
+        {"31.12.9999", "01.01.2020", "01.03.1900", "00:05", "36:00", "29.02.2400 23:59:59",
+         "#SAYI/0!", "0,25", QString(20000, u'a')},
+        {"15.06.1850", "30.12.1899", "28.02.2100", "0,5", "30:00", "15.06.1850 06:00", "1", "-0,5",
+         ""}};
+    for (int r = 0; r < formats.size(); ++r)
+        for (int c = 0; c < formats[r].size(); ++c)
+            QTest::addRow("formats R%dC%d", r + 2, c + 1)
+                << QStringLiteral("lo/bicimler.xls") << r + 2 << c + 1 << formats[r][c];
+    const QStringList in1904 = {"01.03.2101", "29.02.2024 12:00", "02.01.1904", "31.12.2031",
+                                "18:00"};
+    for (int c = 0; c < in1904.size(); ++c)
+        QTest::addRow("1904 C%d", c + 1)
+            << QStringLiteral("xlwt1904.xls") << 2 << c + 1 << in1904[c];
 }
 
 void TestXlsClients::readerReadsLibreOffice()
@@ -538,6 +614,55 @@ void TestXlsClients::readerReadsLibreOffice()
         QCOMPARE(m_readers.at(file).rowCount(), 4);
         QCOMPARE(m_readers.at(file).columnCount(), 8);
     }
+}
+
+void TestXlsClients::readerMatchesXlrd_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *f :
+         {"xlwt.xls", "xlwt1904.xls", "lo/araclar.xls", "lo/formuller.xls", "lo/bicimler.xls"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+    for (const auto &[name, c] : m_cases)
+        QTest::newRow(qPrintable(QStringLiteral("ours: ") + name))
+            << QStringLiteral("writer/%1.xls").arg(QString(name).replace(u' ', u'_'));
+}
+
+// Every cell of the first sheet as xlrd reads it, and the sheet's extent up
+// to the last cell that holds something.
+void TestXlsClients::readerMatchesXlrd()
+{
+    QFETCH(QString, file);
+    const QString path = m_dir.filePath(file);
+    QVERIFY2(m_xlrd.contains(path), "xlrd did not read the file");
+    const QJsonArray rows =
+        m_xlrd[path].toArray().at(0).toObject()[QLatin1String("rows")].toArray();
+    xls::Reader reader;
+    QVERIFY2(reader.open(path), qPrintable(reader.errorString()));
+    int lastRow = 0;
+    int lastColumn = 0;
+    int compared = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonArray cells = rows[r].toArray();
+        for (int c = 0; c < cells.size(); ++c) {
+            const QString want = textFromXlrd(cells[c].toArray());
+            const QString got = reader.text(r + 1, c + 1);
+            if (!got.isEmpty()) {
+                lastRow = r + 1;
+                lastColumn = std::max(lastColumn, c + 1);
+            }
+            if (want.isNull())
+                continue;
+            ++compared;
+            if (got != want)
+                QFAIL(qPrintable(QStringLiteral("row %1 column %2: '%3', xlrd '%4'")
+                                     .arg(r + 1)
+                                     .arg(c + 1)
+                                     .arg(got.left(60), want.left(60))));
+        }
+    }
+    QVERIFY(compared > 0);
+    QCOMPARE(reader.rowCount(), lastRow);
+    QCOMPARE(reader.columnCount(), lastColumn);
 }
 
 QTEST_GUILESS_MAIN(TestXlsClients)

@@ -1,12 +1,22 @@
 // The compound file around the workbook: header, FAT, DIFAT for files past
 // 109 FAT sectors, the mini stream for small workbooks, directory entries.
-// The file is taken apart here by following the sector chains by hand.
+// The file is taken apart here by following the sector chains by hand, and
+// read back by the reader; damaged containers are refused with a reason,
+// within bounded memory and time.
 
 #include "compoundfile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 #include <QtEndian>
+
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +67,79 @@ private:
     qint64 m_left;
 };
 
+QByteArray singleStream(const QByteArray &data, const QString &name = QStringLiteral("Workbook"))
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    xls::cfb::writeSingleStream(buffer, name, data);
+    return buffer.data();
+}
+
+xls::cfb::StreamRead readBack(const QByteArray &file)
+{
+    QBuffer in;
+    in.setData(file);
+    in.open(QIODevice::ReadOnly);
+    return xls::cfb::readStream(in, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+}
+
+void set32(QByteArray &f, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, f.data() + at);
+}
+
+qsizetype sectorPos(quint32 id)
+{
+    return qsizetype(id + 1) * 512;
+}
+
+// Where the FAT entry of sector `id` lies (FAT sectors listed in the header).
+qsizetype fatEntry(const QByteArray &f, quint32 id)
+{
+    return sectorPos(u32(f, 0x4C + (id / 128) * 4)) + (id % 128) * 4;
+}
+
+qsizetype streamEntry(const QByteArray &f)
+{
+    return sectorPos(u32(f, 0x30)) + 128;
+}
+
+// Runs `f` in a child process that may use 512 MB more memory than this one
+// and 20 seconds; returns what `f` returned, or how the child died.
+QString bounded(const std::function<QString()> &f)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        long pages = 0;
+        if (FILE *statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
+        alarm(20);
+        const QByteArray out = f().toUtf8();
+        _exit(::write(fds[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return QStringLiteral("the reader died of signal %1").arg(WTERMSIG(status));
+    return QString::fromUtf8(out);
+}
+
 } // namespace
 
 class TestXlsContainer : public QObject
@@ -67,6 +150,8 @@ private slots:
     void layout_data();
     void layout();
     void writeFailure();
+    void faults_data();
+    void faults();
 };
 
 void TestXlsContainer::layout_data()
@@ -235,6 +320,12 @@ void TestXlsContainer::layout()
     for (quint32 id : fatIds)
         QVERIFY(!used.contains(id));
     QCOMPARE(qsizetype(used.size() + fatIds.size() + difatIds.size()), qsizetype(sectors));
+
+    // And the reader finds the stream again.
+    const xls::cfb::StreamRead read = readBack(f);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.name, QStringLiteral("Workbook"));
+    QVERIFY(read.data == data);
 }
 
 // A device that stops taking bytes makes the write fail instead of leaving
@@ -248,6 +339,91 @@ void TestXlsContainer::writeFailure()
     }
     FullDevice roomy(1 << 20);
     QVERIFY(xls::cfb::writeSingleStream(roomy, QStringLiteral("Workbook"), data));
+}
+
+void TestXlsContainer::faults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("says");
+
+    const QByteArray large = singleStream(payload(48 * 1024)); // 96 stream sectors
+    const QByteArray small = singleStream(payload(1000));      // 16 mini sectors
+    auto changed = [](QByteArray f, const std::function<void(QByteArray &)> &change) {
+        change(f);
+        return f;
+    };
+    const QString loop = QStringLiteral("zinciri kendi üzerine dönüyor");
+
+    // The stream claims 4 GB and its last sector leads back to the first:
+    // following the claim would go round the file forever.
+    QTest::newRow("stream chain back to its start") << changed(large, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 0xFFFFFFFF);
+        set32(f, fatEntry(f, 95), 0);
+    }) << "\"Workbook\" akışı " + loop;
+    QTest::newRow("stream longer than its chain")
+        << changed(large, [](QByteArray &f) { set32(f, streamEntry(f) + 0x78, 0xFFFFFFFF); })
+        << "dosyada olduğundan uzun";
+    QTest::newRow("chain out of the file")
+        << changed(large, [](QByteArray &f) { set32(f, fatEntry(f, 10), 0x00FFFFFF); })
+        << "zinciri dosyanın dışını gösteriyor";
+    QTest::newRow("directory chain to itself")
+        << changed(large, [](QByteArray &f) { set32(f, fatEntry(f, u32(f, 0x30)), u32(f, 0x30)); })
+        << "dizin " + loop;
+    // More FAT sectors than the header holds, the DIFAT chain pointing at
+    // its own sector.
+    QTest::newRow("DIFAT chain to itself") << changed(singleStream(payload(130 * 1024)),
+                                                      [](QByteArray &f) {
+                                                          set32(f, 0x2C, 250);
+                                                          set32(f, 0x44, 3);
+                                                          set32(f, sectorPos(3) + 127 * 4, 3);
+                                                      })
+                                           << "DIFAT " + loop;
+    QTest::newRow("FAT sector listed twice") << changed(large, [](QByteArray &f) {
+        set32(f, 0x2C, 2);
+        set32(f, 0x4C + 4, u32(f, 0x4C));
+    }) << "sektör tablosunun (FAT) yeri geçersiz";
+    QTest::newRow("more FAT sectors than the file has")
+        << changed(large, [](QByteArray &f) { set32(f, 0x2C, 0xFFFFFFFF); })
+        << "tablo sektörü diyor";
+    QTest::newRow("mini stream chain to its start") << changed(small, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 4095);
+        set32(f, sectorPos(u32(f, 0x3C)) + 15 * 4, 0);
+    }) << "\"Workbook\" akışı " + loop;
+    QTest::newRow("mini stream beyond the root's stream") << changed(small, [](QByteArray &f) {
+        set32(f, streamEntry(f) + 0x78, 4000);
+        for (quint32 i = 15; i < 62; ++i)
+            set32(f, sectorPos(u32(f, 0x3C)) + i * 4, i + 1);
+        set32(f, sectorPos(u32(f, 0x3C)) + 62 * 4, 0xFFFFFFFE);
+    }) << "küçük akışın dışında";
+    QTest::newRow("mini stream container chain to itself") << changed(small, [](QByteArray &f) {
+        const quint32 first = u32(f, sectorPos(u32(f, 0x30)) + 0x74);
+        set32(f, fatEntry(f, first), first);
+    }) << "küçük akış " + loop;
+    QTest::newRow("sector size") << changed(large, [](QByteArray &f) { f[0x1E] = 10; })
+                                 << "sektör boyu geçersiz";
+    QTest::newRow("mini sector size")
+        << changed(small, [](QByteArray &f) { f[0x20] = 7; }) << "küçük sektör boyu geçersiz";
+    QTest::newRow("mini stream cutoff")
+        << changed(small, [](QByteArray &f) { set32(f, 0x38, 0); }) << "küçük akış sınırı";
+    QTest::newRow("no root entry")
+        << changed(small, [](QByteArray &f) { f[sectorPos(u32(f, 0x30)) + 0x42] = 0; })
+        << "kök girdisi yok";
+    QTest::newRow("cut in half") << large.left(large.size() / 2) << "yarıda kesilmiş";
+    QTest::newRow("cut inside the header") << large.left(300) << "başlığı bile eksik";
+}
+
+// A damaged container is refused with what is wrong with it, and reading it
+// takes neither memory beyond the file's size nor time.
+void TestXlsContainer::faults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, says);
+    const QString error = bounded([&] {
+        const xls::cfb::StreamRead read = readBack(file);
+        return read.error.isEmpty() ? QStringLiteral("read %1 bytes").arg(read.data.size())
+                                    : read.error;
+    });
+    QVERIFY2(error.contains(says), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestXlsContainer)

@@ -2,8 +2,9 @@
 
 usage: xlrd_dump.py OUT.json FILE.xls...
 
-Every cell becomes [kind, value]: kind is one of text, number, date,
-datetime, time, bool, error, empty; dates come as ISO text.
+Every cell becomes [kind, value, number format]: kind is one of text,
+number, date, datetime, time, bool, error, empty (and baddate for a date
+xlrd refuses); dates come as ISO text.
 """
 import json
 import sys
@@ -11,7 +12,12 @@ import sys
 import xlrd
 
 
-def cell(c, datemode):
+def cell(c, book):
+    fmt = book.format_map[book.xf_list[c.xf_index].format_key].format_str
+    return kind_value(c, book.datemode) + [fmt]
+
+
+def kind_value(c, datemode):
     if c.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
         return ["empty", ""]
     if c.ctype == xlrd.XL_CELL_TEXT:
@@ -38,10 +44,10 @@ def cell(c, datemode):
 def main():
     out = {}
     for path in sys.argv[2:]:
-        book = xlrd.open_workbook(path)
+        book = xlrd.open_workbook(path, formatting_info=True)
         sheets = []
         for sh in book.sheets():
-            rows = [[cell(sh.cell(r, c), book.datemode) for c in range(sh.ncols)]
+            rows = [[cell(sh.cell(r, c), book) for c in range(sh.ncols)]
                     for r in range(sh.nrows)]
             sheets.append({"name": sh.name, "rows": rows})
         out[path] = sheets
