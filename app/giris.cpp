@@ -1,9 +1,9 @@
 #include "app/giris.h"
 
-#include "settings/settingspaths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "fb/connection.h"
+#include "settings/settingspaths.h"
 #include "ui/main/anaform.h"
 #include "widgets/dialogs.h"
 #include "widgets/errorreport.h"
@@ -252,11 +252,12 @@ void TFrm_Giris::FormShow()
 {
     guarded(this, [this] {
         m_dataFolder = readDataFolder(m_settingsDir);
+        m_login = readServerLogin(m_settingsDir);
         // The lock directory goes inside the data folder: only for one that
         // exists, so that a mistyped setting does not create folders.
         if (QFileInfo(m_dataFolder).isDir())
             fb::Connection::configureLockDirectory(m_dataFolder);
-        Frm_DataModule_Firma->connectCatalogue(firmDatabasePath(m_dataFolder));
+        Frm_DataModule_Firma->connectCatalogue(firmDatabasePath(m_dataFolder), m_login);
 
         // The list is filled as the catalogue returns the codes; what the box
         // shows is left as it was (filling an empty list would otherwise put
@@ -333,7 +334,7 @@ void TFrm_Giris::cxButton1Click()
         }
 
         // 6. The company database. A failure leaves its connection closed.
-        Frm_DataModule->connectCompany(companyDatabasePath(m_dataFolder, dataYol));
+        Frm_DataModule->connectCompany(companyDatabasePath(m_dataFolder, dataYol), m_login);
 
         // 7. The main window.
         try {

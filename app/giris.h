@@ -85,6 +85,7 @@ private:
 
     QString m_settingsDir;
     QString m_dataFolder;
+    ServerLogin m_login; // from Db_Ayar.ini, with the data folder
     bool m_formShowRun = false;
 };
 

@@ -96,12 +96,13 @@ TFrm_DataModule::~TFrm_DataModule()
         Frm_DataModule = nullptr;
 }
 
-void TFrm_DataModule::connectCompany(const QString &databasePath)
+void TFrm_DataModule::connectCompany(const QString &databasePath, const ServerLogin &login)
 {
     disconnectCompany();
     fb::ConnectOptions o;
     o.database = databasePath;
-    o.password = QStringLiteral("tulipfarm");
+    o.user = login.user;
+    o.password = login.password;
     Database.open(o);
 }
 

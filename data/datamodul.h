@@ -5,6 +5,7 @@
 
 #include "dataset/dataset.h"
 #include "fb/connection.h"
+#include "settings/settingspaths.h"
 
 #include <QObject>
 
@@ -15,8 +16,9 @@ public:
     explicit TFrm_DataModule(QObject *parent = nullptr);
     ~TFrm_DataModule() override;
 
-    // Closes the connection when open, points it at the given file and opens it.
-    void connectCompany(const QString &databasePath);
+    // Closes the connection when open, points it at the given file and opens
+    // it with the server login.
+    void connectCompany(const QString &databasePath, const ServerLogin &login = {});
     // Closing commits both transactions.
     void disconnectCompany();
 

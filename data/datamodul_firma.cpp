@@ -62,13 +62,14 @@ TFrm_DataModule_Firma::~TFrm_DataModule_Firma()
         Frm_DataModule_Firma = nullptr;
 }
 
-void TFrm_DataModule_Firma::connectCatalogue(const QString &cataloguePath)
+void TFrm_DataModule_Firma::connectCatalogue(const QString &cataloguePath, const ServerLogin &login)
 {
     for (ds::DataSet *d : {&Tbl_Firma_Tanim, &Tbl_Kullanici, &Tbl_Firmalar, &Tbl_Kullanicilar})
         d->close();
     IBDatabase.close();
     fb::ConnectOptions o;
     o.database = cataloguePath;
-    o.password = QStringLiteral("tulipfarm");
+    o.user = login.user;
+    o.password = login.password;
     IBDatabase.open(o);
 }

@@ -5,6 +5,7 @@
 
 #include "dataset/dataset.h"
 #include "fb/connection.h"
+#include "settings/settingspaths.h"
 
 #include <QObject>
 
@@ -16,8 +17,8 @@ public:
     ~TFrm_DataModule_Firma() override;
 
     // Closes the connection when open, points it at the catalogue file
-    // (data folder + "/FIRMA.FDB") and opens it.
-    void connectCatalogue(const QString &cataloguePath);
+    // (data folder + "/FIRMA.FDB") and opens it with the server login.
+    void connectCatalogue(const QString &cataloguePath, const ServerLogin &login = {});
 
     fb::Connection IBDatabase;
     fb::Transaction IBTransaction;

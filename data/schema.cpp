@@ -16,19 +16,24 @@ QString resource(const QString &name)
     return QString::fromUtf8(f.readAll());
 }
 
-void createDatabase(const QString &path, const QString &script)
+void createDatabase(const QString &path, const QString &script, const ServerLogin &login)
 {
     if (QFile::exists(path))
         throw fb::Error(QStringLiteral("Veritabanı dosyası zaten var: %1").arg(path));
     fb::Connection c;
     fb::ConnectOptions o;
     o.database = path;
-    c.create(o);
+    o.user = login.user;
+    o.password = login.password;
+    c.create(o); // the engine, too, refuses a file that exists
     try {
         c.executeScript(script);
     } catch (...) {
-        c.close();
-        QFile::remove(path); // a half-made database is of no use
+        try {
+            c.drop(); // a half-made database is of no use
+        } catch (const fb::Error &) {
+            // The script's error is the one to report.
+        }
         throw;
     }
     c.close();
@@ -46,14 +51,14 @@ QString companySchema()
     return resource(QStringLiteral("company.sql"));
 }
 
-void createCatalogueDatabase(const QString &path)
+void createCatalogueDatabase(const QString &path, const ServerLogin &login)
 {
-    createDatabase(path, catalogueSchema());
+    createDatabase(path, catalogueSchema(), login);
 }
 
-void createCompanyDatabase(const QString &path)
+void createCompanyDatabase(const QString &path, const ServerLogin &login)
 {
-    createDatabase(path, companySchema());
+    createDatabase(path, companySchema(), login);
 }
 
 } // namespace data

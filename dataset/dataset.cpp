@@ -84,6 +84,23 @@ fb::Error noStatement(const char *what)
         QStringLiteral("Bu veri kümesinde %1 komutu tanımlı değil.").arg(QString::fromUtf8(what)));
 }
 
+// Runs an update or delete of one record. Another user's uncommitted change
+// of the row fails at once (no waiting) with a lock conflict: the sentence
+// above the engine's text says so. Returns whether the row was found as read.
+bool writeOverRow(fb::Statement &s)
+{
+    try {
+        s.execute();
+    } catch (const fb::Error &e) {
+        if (e.isLockConflict())
+            throw e.explained(QStringLiteral(
+                "Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor; işleminiz "
+                "yapılmadı. Biraz sonra yeniden deneyin."));
+        throw;
+    }
+    return s.affectedRows() > 0;
+}
+
 } // namespace
 
 void RowArena::grow(size_t needed)
@@ -942,7 +959,14 @@ void DataSet::post()
     } else if (m_modified) {
         fb::Statement &s = prepared(m_updateStatement, m_updateSql);
         bindParameters(s, &m_buffer, &m_original, false);
-        s.execute();
+        // The update writes only over the row as it was read. Touching no row
+        // means another user changed or deleted it (or a rollback undid it):
+        // the record stays in editing with the user's values.
+        if (!writeOverRow(s))
+            throw fb::Error(QStringLiteral(
+                "Kayıt kaydedilemedi: bu kayıt, siz düzenlerken başka bir kullanıcı tarafından "
+                "değiştirilmiş ya da silinmiş. Değişiklikleriniz yazılmadı. Düzenlemeden "
+                "vazgeçip kaydın son hâline bakın, sonra yeniden deneyin."));
     }
     // Read the row back, so that what the database filled in shows.
     std::vector<char> bytes;
@@ -1008,7 +1032,21 @@ void DataSet::remove()
     const std::vector<QVariant> record = loadRecord(src);
     fb::Statement s(*m_connection, *m_transaction, m_deleteSql);
     bindParameters(s, &record, &record, false);
-    s.execute();
+    const bool deleted = writeOverRow(s);
+    // A delete that touches no row found the record changed or deleted by
+    // another user: show what the database holds now, and refuse.
+    std::vector<char> current;
+    const bool stillThere = !deleted && (m_refreshSql.isEmpty() || reread(record, current));
+    if (stillThere) {
+        if (!current.empty()) {
+            storeRow(src, current);
+            emit rowChanged(m_current);
+            emit fieldChanged(-1);
+        }
+        throw fb::Error(QStringLiteral(
+            "Kayıt silinemedi: bu kayıt, okunduktan sonra başka bir kullanıcı tarafından "
+            "değiştirilmiş. Kaydın son hâli gösteriliyor; silmek istiyorsanız yeniden deneyin."));
+    }
     const int row = m_current;
     {
         const QScopedValueRollback guard(m_changingRows, true);
@@ -1018,6 +1056,10 @@ void DataSet::remove()
         emit rowRemoved(row);
     }
     emit currentChanged(m_current);
+    if (!deleted)
+        throw fb::Error(
+            QStringLiteral("Kayıt silinemedi: bu kayıt başka bir kullanıcı tarafından zaten "
+                           "silinmiş. Liste güncellendi."));
 }
 
 void DataSet::requireOpen() const

@@ -6,6 +6,10 @@
 // Behaviour every window relies on:
 // - opening starts the transaction; posting and deleting run their statement
 //   at once and commit nothing;
+// - an update or delete that touches no row (another user changed or deleted
+//   the row since it was read, or a rollback undid it) is refused with an
+//   error, and the record stays in editing; another user's uncommitted change
+//   of the row fails at once as a lock conflict, with a Turkish sentence;
 // - a new record draws its key from the generator the moment it is begun, so
 //   a cancelled record leaves a gap;
 // - empty text is written as NULL, and text comes back without trailing blanks;

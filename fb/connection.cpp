@@ -7,6 +7,11 @@
 #include <QRegularExpression>
 #include <ibase.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fb {
 
 using detail::Status;
@@ -33,6 +38,46 @@ QByteArray buildDpb(const ConnectOptions &o, bool forCreate, int pageSize)
     dpb->dispose();
     st.check();
     return bytes;
+}
+
+// The lock folder takes the data folder's permissions. A data folder that a
+// group may write (with the setgid bit, so that new files keep the group) gets
+// a lock folder the group may write too, and every account of the group
+// shares the one lock table; the engine makes its lock files group-writable.
+// Only the folder's owner can change it.
+void takePermissions(const QString &folder, const QString &model)
+{
+#ifdef Q_OS_UNIX
+    struct stat m, f;
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::stat(QFile::encodeName(model).constData(), &m) != 0 ||
+        ::stat(folderName.constData(), &f) != 0)
+        return;
+    const mode_t wanted = m.st_mode & 02777;
+    if ((f.st_mode & 07777) != wanted && f.st_uid == ::geteuid())
+        ::chmod(folderName.constData(), wanted);
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(model);
+#endif
+}
+
+// An attachment the engine refused because this account may not write into
+// the data folder's lock folder: made by another account, or not shared with
+// its group.
+void explainLockFolder(Error &e)
+{
+    const QString lockDir = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (lockDir.isEmpty() || !e.engineText().contains(lockDir) ||
+        !e.engineText().contains(QLatin1String("Permission denied")))
+        return;
+    e = e.explained(
+        QStringLiteral("Veri klasörünün kilit klasörüne bu kullanıcı hesabı yazamıyor: %1\n"
+                       "Klasörü başka bir hesap oluşturmuş. Veri klasörünü birden çok hesap "
+                       "kullanacaksa hesapları ortak bir gruba alın; veri klasörüne ve "
+                       "içindekilere o grup için yazma izni, klasörlere setgid biti verin "
+                       "(README: \"Several accounts on one computer\").")
+            .arg(lockDir));
 }
 
 bool isServerAddress(const QString &path)
@@ -113,8 +158,10 @@ void Connection::configureLockDirectory(const QString &dataFolder)
         isServerAddress(dataFolder))
         return;
     const QString lockDir = QDir(dataFolder).filePath(QStringLiteral(".firebird-lock"));
-    if (QDir().mkpath(lockDir))
+    if (QDir().mkpath(lockDir)) {
+        takePermissions(lockDir, dataFolder);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+    }
 }
 
 void Connection::open(const ConnectOptions &options)
@@ -125,7 +172,11 @@ void Connection::open(const ConnectOptions &options)
     Firebird::IAttachment *att = detail::provider()->attachDatabase(
         &st, QFile::encodeName(options.database).constData(), unsigned(dpb.size()),
         reinterpret_cast<const unsigned char *>(dpb.constData()));
-    st.check();
+    if (st.failed()) {
+        Error e = st.toError();
+        explainLockFolder(e);
+        throw e;
+    }
     m_attachment = att;
     m_options = options;
 }
@@ -138,21 +189,43 @@ void Connection::create(const ConnectOptions &options, int pageSize)
     Firebird::IAttachment *att = detail::provider()->createDatabase(
         &st, QFile::encodeName(options.database).constData(), unsigned(dpb.size()),
         reinterpret_cast<const unsigned char *>(dpb.constData()));
-    st.check();
+    if (st.failed()) {
+        Error e = st.toError();
+        explainLockFolder(e);
+        throw e;
+    }
     m_attachment = att;
     m_options = options;
 }
 
 void Connection::close()
 {
+    end(false);
+}
+
+void Connection::drop()
+{
+    end(true);
+}
+
+void Connection::end(bool dropDatabase)
+{
     if (!m_attachment)
         return;
     emit aboutToClose();
-    // Transactions still open are committed, as every connection of the program promises.
-    for (Transaction *t : std::as_const(m_transactions))
-        t->connectionClosing();
+    // Transactions still open are committed, as every connection of the program
+    // promises; a database that goes is left with nothing to commit.
+    for (Transaction *t : std::as_const(m_transactions)) {
+        if (!dropDatabase)
+            t->connectionClosing();
+        else if (t->isActive())
+            t->rollback();
+    }
     Status st;
-    m_attachment->detach(&st);
+    if (dropDatabase)
+        m_attachment->dropDatabase(&st);
+    else
+        m_attachment->detach(&st);
     if (st.failed()) {
         Error e = st.toError();
         m_attachment->release();

@@ -38,6 +38,9 @@ public:
     // Creates a new database (dialect 3, default character set UTF8) and stays attached to it.
     void create(const ConnectOptions &options, int pageSize = 8192);
     void close();
+    // Deletes the database it is attached to (through the server for a server
+    // address); transactions still open are rolled back, not committed.
+    void drop();
     bool isOpen() const { return m_attachment != nullptr; }
     const ConnectOptions &options() const { return m_options; }
 
@@ -64,6 +67,7 @@ signals:
 
 private:
     friend class Transaction;
+    void end(bool dropDatabase);
     void attachTransaction(Transaction *t);
     void detachTransaction(Transaction *t);
 

@@ -493,6 +493,8 @@ void Statement::execute()
     m_statement->execute(&st, m_transaction.handle(), m_inMeta, m_inBuffer.data(), out,
                          out ? m_outBuffer.data() : nullptr);
     st.check();
+    m_affectedRows = qint64(m_statement->getAffectedRecords(&st));
+    st.check();
 }
 
 void Statement::open()

@@ -99,6 +99,8 @@ public:
     // Runs a statement that returns no cursor; an output row (EXECUTE
     // PROCEDURE, RETURNING) is then available as the current row.
     void execute();
+    // Rows the last execute() inserted, updated or deleted.
+    qint64 affectedRows() const { return m_affectedRows; }
     // Opens the cursor of a select; fetch() moves to the next row.
     void open();
     bool fetch();
@@ -135,6 +137,7 @@ private:
     std::vector<unsigned char> m_outBuffer;
     std::vector<Column> m_columns;
     bool m_isSelect = false;
+    qint64 m_affectedRows = 0;
 };
 
 // Conversions between the engine's date and time numbers and Qt's types.

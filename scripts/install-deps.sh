@@ -12,7 +12,8 @@ pkgs=(
   xvfb xauth
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  pkgs+=(python3 python3-xlrd python3-xlwt libreoffice-calc-nogui)
+  # firebird3.0-server: the several-users test starts a server of its own.
+  pkgs+=(python3 python3-xlrd python3-xlwt libreoffice-calc-nogui firebird3.0-server)
 fi
 
 missing=()
@@ -32,5 +33,19 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+new_server=false
+if [[ " ${missing[*]} " == *" firebird3.0-server "* ]]; then
+  # The package asks for SYSDBA's password: give it a random one up front. The
+  # tests run a server with a configuration of their own; an office sets its
+  # server up with scripts/server-setup.sh.
+  new_server=true
+  password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  echo "firebird3.0-server shared/firebird/sysdba_password/first_install password $password" |
+    $SUDO debconf-set-selections
+fi
 $SUDO apt-get update -qq
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Installed for the tests only: no system service is left running.
+if $new_server && [[ -d /run/systemd/system ]]; then
+  $SUDO systemctl disable --now firebird3.0.service >/dev/null 2>&1 || true
+fi

@@ -148,7 +148,7 @@ void setKey(QStringList &lines, const QString &section, const QString &key, cons
     lines.append(newLine);
 }
 
-void writeLines(const QString &path, const QStringList &lines)
+void writeLines(const QString &path, const QStringList &lines, QFileDevice::Permissions permissions)
 {
     QByteArray bytes;
     for (const QString &l : lines) {
@@ -156,7 +156,8 @@ void writeLines(const QString &path, const QStringList &lines)
         bytes += '\n';
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The permissions go on the new file before anything is written into it.
+    if (!file.open(QIODevice::WriteOnly) || (permissions && !file.setPermissions(permissions))) {
         throw SettingsError(
             QStringLiteral("Dosyaya yazılamadı: %1 (%2)").arg(path, file.errorString()));
     }
@@ -192,7 +193,7 @@ void IniFile::writeString(const QString &path, const QString &section, const QSt
 }
 
 void IniFile::writeStrings(const QString &path, const QString &section,
-                           const QList<KeyValue> &values)
+                           const QList<KeyValue> &values, QFileDevice::Permissions permissions)
 {
     checkNames(path, section, values);
     if (values.isEmpty())
@@ -200,5 +201,5 @@ void IniFile::writeStrings(const QString &path, const QString &section,
     QStringList lines = readLines(path);
     for (const auto &[key, value] : values)
         setKey(lines, section, key, value);
-    writeLines(path, lines);
+    writeLines(path, lines, permissions);
 }

@@ -2,6 +2,7 @@
 
 #include "settings/settingserror.h"
 
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -61,7 +62,10 @@ public:
                             const QString &value);
 
     // Several keys of one section, in one reading and one writing of the file.
-    // New keys are added in the order given.
+    // New keys are added in the order given. With permissions given, the file
+    // is written with exactly those (for a file that holds a password);
+    // otherwise an existing file keeps its own and a new one follows the umask.
     static void writeStrings(const QString &path, const QString &section,
-                             const QList<KeyValue> &values);
+                             const QList<KeyValue> &values,
+                             QFileDevice::Permissions permissions = {});
 };

@@ -5,12 +5,20 @@
 #include "settings/settingserror.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr char DataFolderSection[] = "DB_YOL";
 constexpr char DataFolderKey[] = "Veri Tabani Yol";
 constexpr char OpeningSection[] = "ACILIS";
+constexpr char ServerUserKey[] = "Sunucu Kullanici";
+constexpr char ServerPasswordKey[] = "Sunucu Sifre";
 
 bool isSeparator(QChar c)
 {
@@ -20,6 +28,19 @@ bool isSeparator(QChar c)
 QString latin1(const char *s)
 {
     return QString::fromLatin1(s);
+}
+
+// Acilis.ini belongs to the account that saved it last: another account
+// sharing the program folder neither reads it nor needs to.
+bool savedByAnotherAccount(const QString &file)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(file);
+    return info.exists() && info.ownerId() != ::geteuid();
+#else
+    Q_UNUSED(file);
+    return false;
+#endif
 }
 
 } // namespace
@@ -98,11 +119,46 @@ void writeDataFolder(const QString &settingsDir, const QString &dataFolder)
                          latin1(DataFolderKey), dataFolder);
 }
 
+ServerLogin readServerLogin(const QString &settingsDir)
+{
+    const QString file = dbSettingsFile(settingsDir);
+    const QString section = latin1(DataFolderSection);
+    ServerLogin login;
+    const QString user = IniFile::readString(file, section, latin1(ServerUserKey));
+    const QString password =
+        DecodeCredential(IniFile::readString(file, section, latin1(ServerPasswordKey)));
+    if (!user.isEmpty())
+        login.user = user;
+    if (!password.isEmpty())
+        login.password = password;
+    return login;
+}
+
+void writeServerLogin(const QString &settingsDir, const ServerLogin &login)
+{
+    const QString file = dbSettingsFile(settingsDir);
+    if (login.user.trimmed().isEmpty() || login.password.isEmpty())
+        throw SettingsError(
+            QStringLiteral("Sunucu kullanıcısı ve şifresi boş olamaz: %1").arg(file));
+    bool encoded = false;
+    const QString code = EncodeCredential(login.password, &encoded);
+    if (!encoded)
+        throw SettingsError(QStringLiteral("Sunucu şifresi, ayar dosyasında saklanamayan "
+                                           "karakterler içeriyor: %1")
+                                .arg(file));
+    IniFile::writeStrings(
+        file, latin1(DataFolderSection),
+        {{latin1(ServerUserKey), login.user.trimmed()}, {latin1(ServerPasswordKey), code}},
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
 RememberMe loadRememberMe(const QString &settingsDir)
 {
     const QString file = openingSettingsFile(settingsDir);
     const QString section = latin1(OpeningSection);
     RememberMe r;
+    if (savedByAnotherAccount(file))
+        return r;
     r.animsa = IniFile::readString(file, section, QStringLiteral("ANIMSA"), QString());
     r.firma = IniFile::readString(file, section, QStringLiteral("FIRMA"), QString());
     r.kullanici = IniFile::readString(file, section, QStringLiteral("KULLANICI"), QString());
@@ -128,6 +184,12 @@ bool saveRememberMe(const QString &settingsDir, bool remember, const QString &fi
                   {QStringLiteral("KULLANICI"), QString()},
                   {QStringLiteral("SIFRE"), QString()}};
     }
-    IniFile::writeStrings(openingSettingsFile(settingsDir), latin1(OpeningSection), values);
+    // Another account's file is replaced, not read: it holds nothing but
+    // these four values.
+    const QString file = openingSettingsFile(settingsDir);
+    if (savedByAnotherAccount(file) && !QFile::remove(file))
+        throw SettingsError(QStringLiteral("Dosyaya yazılamadı: %1").arg(file));
+    IniFile::writeStrings(file, latin1(OpeningSection), values,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return encoded;
 }

@@ -60,6 +60,31 @@ QString emptyTemplatePath(const QString &dataFolder);
 QString readDataFolder(const QString &settingsDir);
 void writeDataFolder(const QString &settingsDir, const QString &dataFolder);
 
+// --- Db_Ayar.ini: the login the database server is given -----------------
+
+// The program connects to its databases as this user. The embedded engine
+// (a local data folder) does not check the password; a Firebird server
+// ("host:/path") does, so an office whose server has another password writes
+// it into Db_Ayar.ini.
+inline constexpr char DefaultServerUser[] = "SYSDBA";
+inline constexpr char DefaultServerPassword[] = "tulipfarm";
+
+struct ServerLogin
+{
+    QString user = QString::fromLatin1(DefaultServerUser);
+    QString password = QString::fromLatin1(DefaultServerPassword);
+};
+
+// [DB_YOL] "Sunucu Kullanici" and "Sunucu Sifre" (the password in the
+// credential encoding, as the remembered password is kept); a missing or
+// empty value gives its default.
+ServerLogin readServerLogin(const QString &settingsDir);
+// Writes both keys. The file then holds a password: it is made readable by
+// its owner and group only (the program's users share a group). Throws
+// SettingsError for an empty user or password, a password the encoding cannot
+// hold, or a file that cannot be written.
+void writeServerLogin(const QString &settingsDir, const ServerLogin &login);
+
 // --- Acilis.ini: the sign-in window's "remember me" ------------------------
 
 inline constexpr char RememberTrue[] = "True";
@@ -74,11 +99,16 @@ struct RememberMe
 };
 
 // [ACILIS] ANIMSA, FIRMA, KULLANICI, SIFRE, each empty when missing; SIFRE is
-// decoded with DecodeCredential. ANIMSA is returned exactly as stored.
+// decoded with DecodeCredential. ANIMSA is returned exactly as stored. The
+// file belongs to the account that saved it (and only that account can read
+// it): for another account sharing the program folder it holds nothing, as if
+// it were missing.
 RememberMe loadRememberMe(const QString &settingsDir);
 
 // Writes ANIMSA, FIRMA, KULLANICI, SIFRE in that order, in one writing of the
-// file. remember: "True", the company code, the user and the encoded
+// file, readable and writable by its owner only (it may hold a password). A
+// file another account saved is replaced.
+// remember: "True", the company code, the user and the encoded
 // password; otherwise "False" and the other three empty.
 // A password that cannot be encoded (see EncodeCredential) is stored empty, so
 // the user types it again at the next start rather than getting a wrong one

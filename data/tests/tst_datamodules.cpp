@@ -8,10 +8,37 @@
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using Company = data::testing::TempCompany;
+
+namespace {
+
+// Another user's change, committed at once through an attachment of its own.
+void otherUser(const QString &database, const QString &sql)
+{
+    fb::Connection c;
+    fb::ConnectOptions o;
+    o.database = database;
+    c.open(o);
+    c.executeImmediate(sql);
+    c.close();
+}
+
+QString refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const fb::Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
 
 class TestDataModules : public QObject
 {
@@ -28,6 +55,10 @@ private slots:
     void deletingAPersonDeletesTheirRows();
     void reportQueryTakesItsParameters();
     void lockConflictFailsAtOnceAndKeepsEditing();
+    void anotherUsersChangeIsNeverOverwritten_data();
+    void anotherUsersChangeIsNeverOverwritten();
+    void valuesAsReadMatchWhatIsStored();
+    void rowUndoneByARollbackIsNotSavedSilently();
     void catalogueSharesOneGenerator();
 };
 
@@ -236,6 +267,135 @@ void TestDataModules::lockConflictFailsAtOnceAndKeepsEditing()
     QVERIFY(timer.elapsed() < 2000);
     QCOMPARE(second.Tbl_Personel.state(), ds::DataSet::State::Edit);
     QCOMPARE(second.Tbl_Personel.fieldValue("TELEFON").toString(), QString("222"));
+    // A delete fails the same way; both say so in Turkish above the engine's text.
+    second.Tbl_Personel.cancel();
+    for (const QString &m : {refusal([&] {
+                                 second.Tbl_Personel.setFieldText("TELEFON", "3");
+                                 second.Tbl_Personel.post();
+                             }),
+                             refusal([&] { second.Tbl_Personel.remove(); })}) {
+        QVERIFY2(m.startsWith("Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor"),
+                 qPrintable(m));
+        QVERIFY2(m.contains("update conflicts with concurrent update"), qPrintable(m));
+    }
+    c.module.pFIBTransaction1.commitRetaining();
+    QCOMPARE(c.committed("select telefon from personel").toString(), QString("111"));
+}
+
+void TestDataModules::anotherUsersChangeIsNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("committedName"); // empty: the row is gone
+    QTest::addColumn<int>("rowsShown");
+    const QString changeName = "update personel set adi_soyadi = 'DEĞİŞTİ' where id = 1";
+    const QString changePhoto = "update personel set resim = x'FFD8FFD9' where id = 1";
+    const QString remove = "delete from personel where id = 1";
+    const QString notSaved = "Kayıt kaydedilemedi: bu kayıt, siz düzenlerken başka bir kullanıcı";
+    QTest::newRow("save after a change") << changeName << false << notSaved << "DEĞİŞTİ" << 1;
+    QTest::newRow("save after a new photo") << changePhoto << false << notSaved << "BİR" << 1;
+    QTest::newRow("save after a delete") << remove << false << notSaved << "" << 1;
+    QTest::newRow("delete after a change")
+        << changeName << true << "Kayıt silinemedi: bu kayıt, okunduktan sonra"
+        << "DEĞİŞTİ" << 1;
+    QTest::newRow("delete after a delete")
+        << remove << true << "Kayıt silinemedi: bu kayıt başka bir kullanıcı tarafından zaten"
+        << "" << 0;
+}
+
+// A reads a person, B changes or deletes it and commits, then A saves or
+// deletes: A is refused, nothing of B's is lost, and A sees B's values.
+void TestDataModules::anotherUsersChangeIsNeverOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, deleting);
+    QFETCH(QString, sentence);
+    QFETCH(QString, committedName);
+    QFETCH(int, rowsShown);
+    Company c("insert into personel (id, adi_soyadi, telefon, resim) "
+              "values (1, 'BİR', '111', x'FFD8FFD8')");
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    if (!deleting)
+        p.setFieldText("TELEFON", "999");
+    otherUser(c.path, change);
+    const QString m = refusal([&] { deleting ? p.remove() : p.post(); });
+    QVERIFY2(m.startsWith(sentence), qPrintable(m));
+    QCOMPARE(p.recordCount(), rowsShown);
+    if (!deleting) { // still editing, with what the user typed
+        QCOMPARE(p.state(), ds::DataSet::State::Edit);
+        QCOMPARE(p.fieldText("TELEFON"), QString("999"));
+    }
+    c.module.pFIBTransaction1.commitRetaining();
+    QCOMPARE(c.committed("select adi_soyadi from personel").toString(), committedName);
+    QCOMPARE(c.committed("select telefon from personel").toString(),
+             committedName.isEmpty() ? QString() : QString("111"));
+    // Cancelling shows what the other user left.
+    c.module.pFIBTransaction1.rollbackRetaining();
+    p.cancel();
+    p.fullRefresh();
+    QCOMPARE(p.recordCount(), committedName.isEmpty() ? 0 : 1);
+    if (!committedName.isEmpty())
+        QCOMPARE(p.fieldText("ADI_SOYADI"), committedName);
+}
+
+// Text is read back without trailing blanks, blobs by id, times to the
+// millisecond: none of that may pass for another user's change.
+void TestDataModules::valuesAsReadMatchWhatIsStored()
+{
+    Company c(R"(
+        insert into personel (id, adi_soyadi, tcno, adres, resim)
+            values (1, 'AYŞE  ', '', 'Kadıköy  ', x'FFD8FFD9');
+        insert into arac_hareket (id, plaka, cikis_saat, cikis_km, giris_km)
+            values (1, '34 A 1  ', '08:30:15.123', 100, 150);
+    )");
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    p.setFieldText("TELEFON", "555");
+    p.post();
+    p.setFieldText("KAN_GRUBU", "0 RH +"); // again, over the row as re-read
+    p.post();
+    auto &h = c.module.Tbl_Arac_Hareket;
+    h.open();
+    h.setFieldText("GIRIS_KM", "180");
+    h.post();
+    QCOMPARE(h.fieldValue("TOPLAM_KM").toInt(), 80);
+    h.setFieldText("ACIKLAMA", "ikinci");
+    h.post();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("FIRMA.FDB");
+    data::createCatalogueDatabase(path);
+    otherUser(path, "insert into firma_tanim (id, firma_kodu, notlar) values (1, '01', 'not  ')");
+    TFrm_DataModule_Firma f;
+    f.connectCatalogue(path);
+    f.Tbl_Firma_Tanim.open();
+    f.Tbl_Firma_Tanim.setFieldText("UNVANI", "Örnek");
+    f.Tbl_Firma_Tanim.post();
+    f.Tbl_Firma_Tanim.remove();
+    p.remove();
+    c.module.pFIBTransaction1.commitRetaining();
+    f.IBTransaction.commitRetaining();
+    QCOMPARE(c.committed("select count(*) from personel").toInt(), 0);
+    QCOMPARE(fb::testing::committedValue(path, "select count(*) from firma_tanim").toInt(), 0);
+}
+
+// A person added and posted, then undone by another unit's rollback while
+// still being edited here: the save finds no row and says so.
+void TestDataModules::rowUndoneByARollbackIsNotSavedSilently()
+{
+    Company c;
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    p.insert();
+    p.setFieldText("ADI_SOYADI", "YENİ");
+    p.post();
+    p.setFieldText("TELEFON", "1");
+    c.module.pFIBTransaction1.rollbackRetaining(); // Cancel in a hand-out window, say
+    const QString m = refusal([&] { p.post(); });
+    QVERIFY2(m.startsWith("Kayıt kaydedilemedi"), qPrintable(m));
+    QCOMPARE(p.state(), ds::DataSet::State::Edit);
 }
 
 void TestDataModules::catalogueSharesOneGenerator()

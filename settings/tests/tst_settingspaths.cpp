@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestSettingsPaths : public QObject
 {
@@ -22,16 +25,28 @@ private slots:
     void refusesCompanyNameLeavingDataFolder();
 
     void dataFolder();
+    void serverLogin();
 
     void loadRememberMeKeepsRawValues();
     void saveRememberMe_data();
     void saveRememberMe();
     void saveRememberMeIntoMissingFolderFails();
+    void rememberMeOfAnotherAccount();
 
 private:
+    static QFileDevice::Permissions modeOf(const QString &path);
     static QByteArray readAll(const QString &path);
     static void put(const QString &path, const QByteArray &bytes);
 };
+
+// The owner, group and other bits, whoever asks.
+QFileDevice::Permissions TestSettingsPaths::modeOf(const QString &path)
+{
+    return QFile::permissions(path) &
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
 
 QByteArray TestSettingsPaths::readAll(const QString &path)
 {
@@ -137,6 +152,35 @@ void TestSettingsPaths::dataFolder()
     QCOMPARE(readDataFolder(dir.path()), QStringLiteral("/home/ofis/Veri"));
 }
 
+void TestSettingsPaths::serverLogin()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("Db_Ayar.ini");
+    ServerLogin login = readServerLogin(dir.path());
+    QCOMPARE(login.user, QStringLiteral("SYSDBA"));
+    QCOMPARE(login.password, QStringLiteral("tulipfarm"));
+
+    writeDataFolder(dir.path(), "sunucu:/srv/orv");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    writeServerLogin(dir.path(), {"ORV", QString::fromUtf8("Gizli Şifre")});
+    QCOMPARE(readAll(file), QByteArray("[DB_YOL]\nVeri Tabani Yol=sunucu:/srv/orv\n"
+                                       "Sunucu Kullanici=ORV\nSunucu Sifre=HsbwR6aWtcbcScK\n"));
+    QCOMPARE(modeOf(file),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    login = readServerLogin(dir.path());
+    QCOMPARE(login.user, QStringLiteral("ORV"));
+    QCOMPARE(login.password, QString::fromUtf8("Gizli Şifre"));
+    QCOMPARE(readDataFolder(dir.path()), QStringLiteral("sunucu:/srv/orv"));
+
+    // Nothing is written that could not be read back as typed.
+    QVERIFY_THROWS_EXCEPTION(SettingsError,
+                             writeServerLogin(dir.path(), {"ORV", QString::fromUtf8("şifreə")}));
+    QVERIFY_THROWS_EXCEPTION(SettingsError, writeServerLogin(dir.path(), {"ORV", ""}));
+    QCOMPARE(readServerLogin(dir.path()).password, QString::fromUtf8("Gizli Şifre"));
+}
+
 void TestSettingsPaths::loadRememberMeKeepsRawValues()
 {
     QTemporaryDir dir;
@@ -189,12 +233,31 @@ void TestSettingsPaths::saveRememberMe()
 
     QCOMPARE(::saveRememberMe(dir.path(), remember, "01", "ali", password), passwordStored);
     QCOMPARE(readAll(dir.filePath("Acilis.ini")), file);
+    // It may hold a password: readable by its owner only, whatever it was before.
+    QCOMPARE(modeOf(dir.filePath("Acilis.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const RememberMe r = loadRememberMe(dir.path());
     QCOMPARE(r.animsa, QString::fromLatin1(remember ? "True" : "False"));
     QCOMPARE(r.firma, remember ? QStringLiteral("01") : QString());
     QCOMPARE(r.kullanici, remember ? QStringLiteral("ali") : QString());
     QCOMPARE(r.sifre, remember && passwordStored ? password : QString());
+}
+
+// Accounts sharing a program folder: the remembered sign-in of one is not
+// shown to the other, and the other's sign-in replaces it.
+void TestSettingsPaths::rememberMeOfAnotherAccount()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("Acilis.ini");
+    QVERIFY(::saveRememberMe(dir.path(), true, "01", "ayse", "gizli"));
+    if (::chown(QFile::encodeName(file).constData(), 65534, gid_t(-1)) != 0)
+        QSKIP("giving the file to another account needs root");
+    QCOMPARE(loadRememberMe(dir.path()).kullanici, QString());
+    QVERIFY(::saveRememberMe(dir.path(), true, "01", "mehmet", "parola"));
+    QCOMPARE(QFileInfo(file).ownerId(), ::geteuid());
+    QCOMPARE(modeOf(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(loadRememberMe(dir.path()).sifre, QString("parola"));
 }
 
 void TestSettingsPaths::saveRememberMeIntoMissingFolderFails()

@@ -1,16 +1,17 @@
 #include "datafolder.h"
 
-#include "settings/settingserror.h"
-#include "settings/settingspaths.h"
 #include "data/companyfile.h"
 #include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
+#include "settings/settingserror.h"
+#include "settings/settingspaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -76,12 +77,51 @@ void removeFiles(const QStringList &files)
         QFile::remove(*it);
 }
 
-void insertCatalogueRows(const QString &catalogue, const CreatedFolder &made)
+fb::ConnectOptions connectOptions(const QString &database, const ServerLogin &login)
+{
+    fb::ConnectOptions o;
+    o.database = database;
+    o.user = login.user;
+    o.password = login.password;
+    return o;
+}
+
+// Deletes databases a failed creation made on a server, newest first.
+void dropDatabases(const QStringList &databases, const ServerLogin &login)
+{
+    for (auto it = databases.crbegin(); it != databases.crend(); ++it) {
+        try {
+            fb::Connection c;
+            c.open(connectOptions(*it, login));
+            c.drop();
+        } catch (const fb::Error &) {
+            // The error that stopped the creation is the one to report.
+        }
+    }
+}
+
+// "host:/path" with a whole path on the server, without a trailing separator.
+QString serverFolder(const QString &address)
+{
+    const int colon = int(address.indexOf(QLatin1Char(':')));
+    QString path = address.mid(colon + 1);
+    static const QRegularExpression absolute(QStringLiteral("^(/|[A-Za-z]:[/\\\\])"));
+    if (!absolute.match(path).hasMatch())
+        throw Error(QStringLiteral("Sunucudaki veri klasörü tam yolla yazılmalı, örneğin "
+                                   "sunucu:/srv/orv; verilen: %1")
+                        .arg(address));
+    while (path.size() > 1 &&
+           (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) &&
+           path.at(path.size() - 2) != QLatin1Char(':'))
+        path.chop(1);
+    return address.left(colon + 1) + path;
+}
+
+void insertCatalogueRows(const QString &catalogue, const CreatedFolder &made,
+                         const ServerLogin &login)
 {
     fb::Connection c;
-    fb::ConnectOptions o;
-    o.database = catalogue;
-    c.open(o);
+    c.open(connectOptions(catalogue, login));
     fb::Transaction t(&c);
     const qint64 firmaId = c.generatorValue(t, QStringLiteral("GEN_FIRMA_TANIM_ID"));
     fb::Statement firma(c, t,
@@ -131,13 +171,11 @@ CreatedFolder createDataFolder(const CreateOptions &options)
 {
     if (options.dataFolder.trimmed().isEmpty())
         throw Error(QStringLiteral("Veri klasörü belirtilmedi."));
-    if (isServerAddress(options.dataFolder))
-        throw Error(QStringLiteral("Sunucu adresinde veri klasörü oluşturulamaz: %1\n"
-                                   "Klasörü sunucu makinesinde yerel bir yol ile oluşturun.")
-                        .arg(options.dataFolder));
+    const bool onServer = isServerAddress(options.dataFolder);
 
     CreatedFolder made;
-    made.dataFolder = QDir::cleanPath(QDir(options.dataFolder).absolutePath());
+    made.dataFolder = onServer ? serverFolder(options.dataFolder)
+                               : QDir::cleanPath(QDir(options.dataFolder).absolutePath());
     made.firmaKodu = options.firmaKodu;
     made.unvan = options.unvan;
     made.dataYol =
@@ -169,65 +207,87 @@ CreatedFolder createDataFolder(const CreateOptions &options)
         throw Error(e.message());
     }
 
-    const QFileInfo folderInfo(made.dataFolder);
-    if (folderInfo.exists() && !folderInfo.isDir())
-        throw Error(QStringLiteral("Veri klasörü bir klasör değil: %1").arg(made.dataFolder));
-    QStringList taken;
-    for (const QString &path : {made.catalogue, made.emptyTemplate, made.companyDatabase})
-        if (pathIsTaken(path))
-            taken << path;
-    if (!taken.isEmpty())
-        throw Error(QStringLiteral("Veri klasöründe zaten veri tabanı var; hiçbir şey "
-                                   "değiştirilmedi:\n  %1")
-                        .arg(taken.join(QStringLiteral("\n  "))));
+    // On a server the engine itself refuses a file that exists, and the
+    // folders are the server's to have.
+    QString templateFolder;
+    bool templateFolderExisted = true;
+    if (!onServer) {
+        const QFileInfo folderInfo(made.dataFolder);
+        if (folderInfo.exists() && !folderInfo.isDir())
+            throw Error(QStringLiteral("Veri klasörü bir klasör değil: %1").arg(made.dataFolder));
+        QStringList taken;
+        for (const QString &path : {made.catalogue, made.emptyTemplate, made.companyDatabase})
+            if (pathIsTaken(path))
+                taken << path;
+        if (!taken.isEmpty())
+            throw Error(QStringLiteral("Veri klasöründe zaten veri tabanı var; hiçbir şey "
+                                       "değiştirilmedi:\n  %1")
+                            .arg(taken.join(QStringLiteral("\n  "))));
 
-    const QString templateFolder = QFileInfo(made.emptyTemplate).absolutePath();
-    const bool templateFolderExisted = QFileInfo::exists(templateFolder);
-    if (!QDir().mkpath(templateFolder))
-        throw Error(QStringLiteral("Klasör oluşturulamadı: %1").arg(templateFolder));
-    fb::Connection::configureLockDirectory(made.dataFolder);
+        templateFolder = QFileInfo(made.emptyTemplate).absolutePath();
+        templateFolderExisted = QFileInfo::exists(templateFolder);
+        if (!QDir().mkpath(templateFolder))
+            throw Error(QStringLiteral("Klasör oluşturulamadı: %1").arg(templateFolder));
+        fb::Connection::configureLockDirectory(made.dataFolder);
+    }
 
     QStringList created;
     QString step;
+    auto undo = [&] {
+        if (onServer) {
+            dropDatabases(created, options.login);
+            return;
+        }
+        removeFiles(created);
+        if (!templateFolderExisted)
+            QDir().rmdir(templateFolder);
+    };
     try {
         step = QStringLiteral("Firma listesi oluşturulamadı: %1").arg(made.catalogue);
-        data::createCatalogueDatabase(made.catalogue);
+        data::createCatalogueDatabase(made.catalogue, options.login);
         created << made.catalogue;
 
         step = QStringLiteral("Boş veri tabanı oluşturulamadı: %1").arg(made.emptyTemplate);
-        data::createCompanyDatabase(made.emptyTemplate);
+        data::createCompanyDatabase(made.emptyTemplate, options.login);
         created << made.emptyTemplate;
 
-        // The template is closed again by now: copying a database that is
-        // attached could copy a half-written file.
-        try {
-            if (!data::copyToNewFile(made.emptyTemplate, made.companyDatabase))
-                throw Error(
-                    QStringLiteral("Bu adla bir dosya zaten var: %1").arg(made.companyDatabase));
-        } catch (const Error &) {
-            throw;
-        } catch (const orv::Error &e) {
-            throw Error(e.text(), e.detail());
+        if (onServer) {
+            step = QStringLiteral("Firma veri tabanı oluşturulamadı: %1").arg(made.companyDatabase);
+            data::createCompanyDatabase(made.companyDatabase, options.login);
+        } else {
+            // The template is closed again by now: copying a database that is
+            // attached could copy a half-written file.
+            try {
+                if (!data::copyToNewFile(made.emptyTemplate, made.companyDatabase))
+                    throw Error(QStringLiteral("Bu adla bir dosya zaten var: %1")
+                                    .arg(made.companyDatabase));
+            } catch (const Error &) {
+                throw;
+            } catch (const orv::Error &e) {
+                throw Error(e.text(), e.detail());
+            }
         }
         created << made.companyDatabase;
 
         step = QStringLiteral("Firma ve kullanıcı kaydedilemedi: %1").arg(made.catalogue);
-        insertCatalogueRows(made.catalogue, made);
+        insertCatalogueRows(made.catalogue, made, options.login);
     } catch (const fb::Error &e) {
-        removeFiles(created);
-        if (!templateFolderExisted)
-            QDir().rmdir(templateFolder);
-        throw Error(step + QLatin1Char('\n') + engineText(e));
+        undo();
+        if (onServer)
+            step += QStringLiteral("\nSunucuda veri klasörü ve içinde Bos_Data klasörü olmalı, "
+                                   "sunucunun hesabı (firebird) ikisine de yazabilmeli ve "
+                                   "dosyalar henüz olmamalı; sunucu kullanıcısı ve şifresi "
+                                   "sunucununkiyle aynı olmalı.");
+        throw Error(step, engineText(e));
     } catch (...) {
-        removeFiles(created);
-        if (!templateFolderExisted)
-            QDir().rmdir(templateFolder);
+        undo();
         throw;
     }
     return made;
 }
 
-QString writeSettings(const QString &programFolder, const QString &dataFolder)
+QString writeSettings(const QString &programFolder, const QString &dataFolder,
+                      const std::optional<ServerLogin> &login)
 {
     if (programFolder.trimmed().isEmpty())
         throw Error(QStringLiteral("Program klasörü belirtilmedi."));
@@ -251,13 +311,16 @@ QString writeSettings(const QString &programFolder, const QString &dataFolder)
         throw Error(QStringLiteral("Ayar klasörü oluşturulamadı: %1").arg(settingsDir));
     try {
         writeDataFolder(settingsDir, value);
+        if (login)
+            writeServerLogin(settingsDir, *login);
     } catch (const SettingsError &e) {
         throw Error(e.message());
     }
     return value;
 }
 
-QString companyDatabaseFor(const QString &dataFolder, const QString &firmaKodu)
+QString companyDatabaseFor(const QString &dataFolder, const QString &firmaKodu,
+                           const ServerLogin &login)
 {
     if (dataFolder.trimmed().isEmpty())
         throw Error(QStringLiteral("Veri klasörü belirtilmedi."));
@@ -272,9 +335,7 @@ QString companyDatabaseFor(const QString &dataFolder, const QString &firmaKodu)
     QStringList codes;
     try {
         fb::Connection c;
-        fb::ConnectOptions o;
-        o.database = catalogue;
-        c.open(o);
+        c.open(connectOptions(catalogue, login));
         fb::Transaction t(&c);
         fb::Statement s(c, t,
                         QStringLiteral("SELECT FIRMA_KODU, DATA_YOL FROM FIRMA_TANIM ORDER BY ID"));

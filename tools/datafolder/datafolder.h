@@ -9,11 +9,17 @@
 // is meant for the user and carries the engine's own text where the database
 // failed. Local data folders get their lock directory inside them
 // (fb::Connection::configureLockDirectory) before the first attachment.
+//
+// A data folder may also be a folder on a Firebird server, "host:/path" (or
+// "host/port:/path"): its databases are then made and filled through the
+// server, with the server login (user and password; the program's default
+// unless given).
 
 #include "core/error.h"
 #include "settings/settingspaths.h"
 
 #include <QString>
+#include <optional>
 
 namespace datafolder {
 
@@ -35,12 +41,15 @@ public:
 
 struct CreateOptions
 {
-    QString dataFolder; // local folder; made when missing
+    // A local folder, made when missing; or a folder on a server, "host:/path",
+    // which must exist there with Bos_Data in it, writable by the server.
+    QString dataFolder;
     QString firmaKodu = QStringLiteral("01");
     QString unvan = QStringLiteral("Örnek Firma");
     QString dataYol; // base name of the company database; empty: "FIRMA" + firmaKodu
     QString kullanici = QStringLiteral("ADMIN");
     QString sifre; // empty: a random one is made (see generatePassword)
+    ServerLogin login;
 };
 
 struct CreatedFolder
@@ -58,7 +67,9 @@ struct CreatedFolder
 };
 
 // Makes the catalogue FIRMA.FDB, the empty template Bos_Data/DATA.FDB, the
-// company database as a copy of the template, and the catalogue rows: one
+// company database as a copy of the template (on a server, which cannot copy
+// files for a client, a database made from the same schema), and the
+// catalogue rows: one
 // company (FIRMA_TANIM) and one user (KULLANICI) with every right, YONETICI
 // included, since the first account must be able to manage the others.
 //
@@ -77,8 +88,10 @@ QString generatePassword(int length = 8);
 
 // Writes <programFolder>/Ayarlar/Db_Ayar.ini (making Ayarlar when missing) so
 // that the program finds dataFolder. A local folder is written as an absolute
-// path; a server address ("host:/path") as given. Returns the value written.
-QString writeSettings(const QString &programFolder, const QString &dataFolder);
+// path; a server address ("host:/path") as given. With a login, the file
+// carries it too (see writeServerLogin). Returns the value written.
+QString writeSettings(const QString &programFolder, const QString &dataFolder,
+                      const std::optional<ServerLogin> &login = std::nullopt);
 
 // Whether a data folder is a Firebird server address rather than a local path.
 using ::isServerAddress;
@@ -86,6 +99,12 @@ using ::isServerAddress;
 // --- Demonstration data -----------------------------------------------------
 
 inline constexpr quint32 DefaultDemoSeed = 20240501;
+
+// The most rows one demo run adds of each kind; a larger size is refused
+// before anything is read or written (a run prepares its rows in memory).
+inline constexpr int MaxDemoPeople = 100000;
+inline constexpr int MaxDemoVehicles = 100000;
+inline constexpr int MaxDemoJobCards = 2000000;
 
 struct DemoSize
 {
@@ -113,13 +132,19 @@ struct DemoResult
 
 // Fills one company database in one transaction; on any failure nothing is
 // kept. The same seed gives the same rows (dates are relative to today).
-DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size);
+DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size,
+                    const ServerLogin &login = {});
 
 // The same for the company with that code in the data folder's catalogue.
-DemoResult fillDemo(const QString &dataFolder, const QString &firmaKodu, const DemoSize &size);
+DemoResult fillDemo(const QString &dataFolder, const QString &firmaKodu, const DemoSize &size,
+                    const ServerLogin &login = {});
+
+// Refuses a size fillDemo would refuse, before anything is opened.
+void checkDemoSize(const DemoSize &size);
 
 // The database file of the company with that code (exact match, as at
 // sign-in). Fails when the code is missing or given to several companies.
-QString companyDatabaseFor(const QString &dataFolder, const QString &firmaKodu);
+QString companyDatabaseFor(const QString &dataFolder, const QString &firmaKodu,
+                           const ServerLogin &login = {});
 
 } // namespace datafolder

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace datafolder {
@@ -982,10 +984,19 @@ private:
     DemoResult m_result;
 };
 
-void checkSize(const DemoSize &size)
+} // namespace
+
+void checkDemoSize(const DemoSize &size)
 {
     if (size.people < 0 || size.vehicles < 0 || size.jobCards < 0 || size.photos < 0)
         throw Error(QStringLiteral("Örnek veri sayıları negatif olamaz."));
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    for (const auto &[count, most, what] : {std::tuple{size.people, MaxDemoPeople, "personel"},
+                                            std::tuple{size.vehicles, MaxDemoVehicles, "araç"},
+                                            std::tuple{size.jobCards, MaxDemoJobCards, "iş kartı"}})
+        if (count > most)
+            throw Error(QStringLiteral("Bir seferde en çok %1 %2 eklenebilir; istenen: %3.")
+                            .arg(tr.toString(most), QString::fromUtf8(what), tr.toString(count)));
     if (size.photos > size.people)
         throw Error(QStringLiteral("Resimli kişi sayısı (%1) kişi sayısından (%2) büyük olamaz.")
                         .arg(size.photos)
@@ -995,11 +1006,10 @@ void checkSize(const DemoSize &size)
                                    "az bir araç isteyin (--arac)."));
 }
 
-} // namespace
-
-DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size)
+DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size,
+                    const ServerLogin &login)
 {
-    checkSize(size);
+    checkDemoSize(size);
     if (!isServerAddress(companyDatabasePath)) {
         if (!QFileInfo::exists(companyDatabasePath))
             throw Error(
@@ -1010,6 +1020,8 @@ DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size)
         fb::Connection c;
         fb::ConnectOptions o;
         o.database = companyDatabasePath;
+        o.user = login.user;
+        o.password = login.password;
         c.open(o);
         DemoResult result;
         {
@@ -1028,10 +1040,11 @@ DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size)
     }
 }
 
-DemoResult fillDemo(const QString &dataFolder, const QString &firmaKodu, const DemoSize &size)
+DemoResult fillDemo(const QString &dataFolder, const QString &firmaKodu, const DemoSize &size,
+                    const ServerLogin &login)
 {
-    checkSize(size);
-    return fillDemo(companyDatabaseFor(dataFolder, firmaKodu), size);
+    checkDemoSize(size);
+    return fillDemo(companyDatabaseFor(dataFolder, firmaKodu, login), size, login);
 }
 
 } // namespace datafolder

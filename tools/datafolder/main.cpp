@@ -7,8 +7,8 @@
 
 #include "datafolder.h"
 
-#include "settings/settingspaths.h"
 #include "fb/connection.h"
+#include "settings/settingspaths.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,6 +51,9 @@ const QString GeneralHelp = QStringLiteral(
     "                           klasörünü gösterecek şekilde yazar.\n"
     "  demo <veri-klasoru>      Bir firmayı örnek verilerle doldurur (personel, araç,\n"
     "                           iş kartı, resim).\n"
+    "\n"
+    "Veri klasörü bir Firebird sunucusunda da olabilir: sunucu:/srv/orv. Sunucunun\n"
+    "kullanıcısı ve şifresi --sunucu-kullanici ve --sunucu-sifre ile verilir.\n"
     "\n"
     "Her komutun seçenekleri için: orv-veri <komut> --help\n");
 
@@ -98,6 +101,34 @@ bool parseCount(const QString &text, int *value)
     return ok;
 }
 
+// The login the server is given: the program's default unless told.
+struct LoginOptions
+{
+    QCommandLineOption user{QStringLiteral("sunucu-kullanici"),
+                            QStringLiteral("Sunucu kullanıcısı (varsayılan %1).")
+                                .arg(QString::fromLatin1(DefaultServerUser)),
+                            QStringLiteral("ad")};
+    QCommandLineOption password{QStringLiteral("sunucu-sifre"),
+                                QStringLiteral("Sunucu kullanıcısının şifresi (varsayılan "
+                                               "programınki)."),
+                                QStringLiteral("sifre")};
+
+    void addTo(QCommandLineParser &parser) const { parser.addOptions({user, password}); }
+    bool isSet(const QCommandLineParser &parser) const
+    {
+        return parser.isSet(user) || parser.isSet(password);
+    }
+    ServerLogin from(const QCommandLineParser &parser) const
+    {
+        ServerLogin login;
+        if (parser.isSet(user))
+            login.user = parser.value(user);
+        if (parser.isSet(password))
+            login.password = parser.value(password);
+        return login;
+    }
+};
+
 QString seconds(qint64 ms)
 {
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(ms / 1000.0, 'f', 2) +
@@ -112,8 +143,10 @@ int commandCreate(const QStringList &args)
                        "Bos_Data/DATA.FDB, şablondan kopyalanan ilk firmanın veri tabanı, ilk\n"
                        "firma kaydı ve tüm yetkileri (yönetici dahil) olan ilk kullanıcı.\n"
                        "Hedef dosyalardan biri bile varsa hiçbir şey yapmadan durur."));
-    parser.addPositionalArgument(QStringLiteral("veri-klasoru"),
-                                 QStringLiteral("Oluşturulacak (ya da boş) veri klasörü."));
+    parser.addPositionalArgument(
+        QStringLiteral("veri-klasoru"),
+        QStringLiteral("Oluşturulacak (ya da boş) veri klasörü, ya da sunucuda var olan bir\n"
+                       "klasör: sunucu:/srv/orv (içinde Bos_Data klasörüyle)."));
     const QCommandLineOption code(QStringLiteral("firma-kodu"),
                                   QStringLiteral("Firma kodu (varsayılan 01)."),
                                   QStringLiteral("kod"), QStringLiteral("01"));
@@ -132,6 +165,8 @@ int commandCreate(const QStringList &args)
         QStringLiteral("İlk kullanıcının şifresi (verilmezse 8 karakterlik rastgele şifre)."),
         QStringLiteral("sifre"));
     parser.addOptions({code, title, dataYol, user, password});
+    const LoginOptions login;
+    login.addTo(parser);
     if (const int rc = parse(parser, args, QStringLiteral("olustur"), 1); rc >= 0)
         return rc;
 
@@ -142,6 +177,7 @@ int commandCreate(const QStringList &args)
     o.dataYol = parser.value(dataYol);
     o.kullanici = parser.value(user);
     o.sifre = parser.value(password);
+    o.login = login.from(parser);
     if (parser.isSet(password) && o.sifre.isEmpty()) {
         err() << "Hata: --sifre boş olamaz; rastgele şifre için seçeneği hiç vermeyin.\n";
         return ExitUsage;
@@ -172,19 +208,29 @@ int commandSettings(const QStringList &args)
     parser.setApplicationDescription(
         QStringLiteral("Programın Ayarlar/Db_Ayar.ini dosyasını veri klasörünü gösterecek\n"
                        "şekilde yazar (Ayarlar klasörü yoksa oluşturulur). Veri klasörü bir\n"
-                       "sunucu adresi de olabilir, örneğin sunucu:/srv/orv."));
+                       "sunucu adresi de olabilir, örneğin sunucu:/srv/orv. Sunucu kullanıcısı\n"
+                       "ya da şifresi verilirse onlar da yazılır; verilmezse program\n"
+                       "varsayılanla bağlanır."));
     parser.addPositionalArgument(QStringLiteral("program-klasoru"),
                                  QStringLiteral("Programın bulunduğu klasör."));
     parser.addPositionalArgument(QStringLiteral("veri-klasoru"),
                                  QStringLiteral("Veri klasörü ya da sunucu:/yol."));
+    const LoginOptions login;
+    login.addTo(parser);
     if (const int rc = parse(parser, args, QStringLiteral("ayar"), 2); rc >= 0)
         return rc;
 
     const QString programFolder = parser.positionalArguments().at(0);
     const QString dataFolder = parser.positionalArguments().at(1);
-    const QString written = datafolder::writeSettings(programFolder, dataFolder);
+    std::optional<ServerLogin> serverLogin;
+    if (login.isSet(parser))
+        serverLogin = login.from(parser);
+    const QString written = datafolder::writeSettings(programFolder, dataFolder, serverLogin);
     out() << "Ayar yazıldı: " << dbSettingsFile(joinPath(programFolder, QStringLiteral("Ayarlar")))
           << "\n  [DB_YOL] Veri Tabani Yol=" << written << "\n";
+    if (serverLogin)
+        out() << "  Sunucu kullanıcısı: " << serverLogin->user
+              << " (şifre kodlanmış olarak yazıldı; dosyayı yalnız sahibi ve grubu okur)\n";
     if (!datafolder::isServerAddress(written) && !QFileInfo::exists(firmDatabasePath(written)))
         err() << "Uyarı: " << firmDatabasePath(written)
               << " yok; program açılırken firma listesini bulamayacak.\n";
@@ -200,20 +246,26 @@ int commandDemo(const QStringList &args)
         "dağıtılır: her hatırlatma listesinde süresi geçmiş, 15 gün ve 30 gün içinde\n"
         "bitecek kayıtlar olur. Hepsi tek işlemde yazılır; hata olursa hiçbiri kalmaz.\n"
         "Personeli, aracı ya da iş kartı olan bir firmaya ancak --ekle ile eklenir."));
-    parser.addPositionalArgument(QStringLiteral("veri-klasoru"),
-                                 QStringLiteral("FIRMA.FDB'nin bulunduğu veri klasörü."));
+    parser.addPositionalArgument(
+        QStringLiteral("veri-klasoru"),
+        QStringLiteral("FIRMA.FDB'nin bulunduğu veri klasörü ya da sunucu:/yol."));
     const QCommandLineOption code(QStringLiteral("firma-kodu"),
                                   QStringLiteral("Doldurulacak firmanın kodu (varsayılan 01)."),
                                   QStringLiteral("kod"), QStringLiteral("01"));
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     const QCommandLineOption people(QStringLiteral("personel"),
-                                    QStringLiteral("Eklenecek personel sayısı."),
+                                    QStringLiteral("Eklenecek personel sayısı (en çok %1).")
+                                        .arg(tr.toString(datafolder::MaxDemoPeople)),
                                     QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption vehicles(QStringLiteral("arac"),
-                                      QStringLiteral("Eklenecek araç sayısı."), QStringLiteral("N"),
-                                      QStringLiteral("0"));
-    const QCommandLineOption cards(QStringLiteral("is-karti"),
-                                   QStringLiteral("Eklenecek iş kartı sayısı (yeni araçlara)."),
-                                   QStringLiteral("N"), QStringLiteral("0"));
+                                      QStringLiteral("Eklenecek araç sayısı (en çok %1).")
+                                          .arg(tr.toString(datafolder::MaxDemoVehicles)),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption cards(
+        QStringLiteral("is-karti"),
+        QStringLiteral("Eklenecek iş kartı sayısı, yeni araçlara (en çok %1).")
+            .arg(tr.toString(datafolder::MaxDemoJobCards)),
+        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption photos(QStringLiteral("resim"),
                                     QStringLiteral("Resmi olacak personel sayısı."),
                                     QStringLiteral("N"), QStringLiteral("0"));
@@ -225,6 +277,8 @@ int commandDemo(const QStringList &args)
     const QCommandLineOption append(QStringLiteral("ekle"),
                                     QStringLiteral("Firmada kayıt olsa da ekle."));
     parser.addOptions({code, people, vehicles, cards, photos, seed, append});
+    const LoginOptions login;
+    login.addTo(parser);
     if (const int rc = parse(parser, args, QStringLiteral("demo"), 1); rc >= 0)
         return rc;
 
@@ -253,16 +307,23 @@ int commandDemo(const QStringList &args)
         err() << "Hata: eklenecek bir şey yok; --personel, --arac ya da --is-karti verin.\n";
         return ExitUsage;
     }
+    try {
+        datafolder::checkDemoSize(size);
+    } catch (const datafolder::Error &e) {
+        err() << "Hata: " << e.message() << "\n";
+        return ExitUsage;
+    }
 
     const QString dataFolder = parser.positionalArguments().at(0);
+    const ServerLogin serverLogin = login.from(parser);
     fb::Connection::configureLockDirectory(dataFolder);
-    const QString companyDb = datafolder::companyDatabaseFor(dataFolder, parser.value(code));
+    const QString companyDb =
+        datafolder::companyDatabaseFor(dataFolder, parser.value(code), serverLogin);
     out() << "Örnek veriler ekleniyor: " << companyDb << "\n";
     out().flush();
     QElapsedTimer timer;
     timer.start();
-    const datafolder::DemoResult r = datafolder::fillDemo(companyDb, size);
-    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const datafolder::DemoResult r = datafolder::fillDemo(companyDb, size, serverLogin);
     out() << "Eklendi (" << seconds(timer.elapsed()) << ", tohum " << size.seed << "):\n"
           << "  Personel          : " << tr.toString(r.people) << " (" << tr.toString(r.photos)
           << " resimli)\n"

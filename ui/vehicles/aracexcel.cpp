@@ -156,7 +156,8 @@ public:
             QElapsedTimer shown;
             shown.start();
             for (int row = first; row <= last; ++row) {
-                if (progress && (shown.elapsed() >= 50 || row == first)) {
+                // Shown every 50 ms, and at least every 256 rows on a fast machine.
+                if (progress && (shown.elapsed() >= 50 || (row - first) % 256 == 0)) {
                     progress->setValue(row - first);
                     progress->setLabelText(
                         QStringLiteral("%1 / %2 satır aktarıldı").arg(row - first).arg(total));

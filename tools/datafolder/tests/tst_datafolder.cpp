@@ -4,10 +4,10 @@
 
 #include "datafolder.h"
 
-#include "settings/settingspaths.h"
 #include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
+#include "settings/settingspaths.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -324,12 +324,12 @@ void TestDataFolder::createRefusesUnusableValues_data()
                                        << "01"
                                        << ""
                                        << "ADMIN" << QString(51, 'a') << "50 karakter";
-    QTest::newRow("server address") << "sunucu:/srv/orv"
-                                    << "01"
-                                    << ""
-                                    << "ADMIN"
-                                    << "x1"
-                                    << "Sunucu adresinde";
+    QTest::newRow("server folder not a whole path") << "sunucu:srv/orv"
+                                                    << "01"
+                                                    << ""
+                                                    << "ADMIN"
+                                                    << "x1"
+                                                    << "tam yolla";
 }
 
 void TestDataFolder::createRefusesUnusableValues()
@@ -638,6 +638,9 @@ void TestDataFolder::demoRefusesBadSizes_data()
     QTest::newRow("negative") << -1 << 2 << 0 << 0 << "negatif";
     QTest::newRow("more photos than people") << 3 << 0 << 0 << 4 << "Resimli";
     QTest::newRow("job cards without vehicles") << 5 << 0 << 10 << 0 << "araç";
+    QTest::newRow("too many people") << 100001 << 0 << 0 << 0 << "en çok 100.000 personel";
+    QTest::newRow("too many vehicles") << 0 << 100001 << 0 << 0 << "en çok 100.000 araç";
+    QTest::newRow("too many job cards") << 0 << 1 << 2000001 << 0 << "en çok 2.000.000 iş kartı";
 }
 
 void TestDataFolder::demoRefusesBadSizes()

@@ -1,35 +1,15 @@
 // The orv-veri program as a user runs it: exit codes, messages on stderr,
 // and the block of sign-in details it prints.
 
-#include <QProcess>
+#include "runorvveri.h"
+
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run orvVeri(const QStringList &args, const QString &workingDirectory = {})
-{
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    p.start(QStringLiteral(ORV_VERI_PATH), args);
-    Run r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestOrvVeri : public QObject
 {
@@ -39,7 +19,27 @@ private slots:
     void wrongCommandLines_data();
     void wrongCommandLines();
     void createFillAndPointAtAFolder();
+    void lockFolderIsSharedLikeTheDataFolder();
+    void lockFolderOfAnotherAccountIsExplained();
 };
+
+namespace {
+
+// The engine's lock files go into the data folder, not the tests' own folder.
+QProcessEnvironment withoutLockFolder()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    return env;
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
 
 void TestOrvVeri::wrongCommandLines_data()
 {
@@ -52,6 +52,9 @@ void TestOrvVeri::wrongCommandLines_data()
     QTest::newRow("count not a number")
         << QStringList{"demo", "x", "--personel", "on"} << "--personel bir sayı";
     QTest::newRow("nothing to add") << QStringList{"demo", "x"} << "eklenecek bir şey yok";
+    QTest::newRow("more than a run makes")
+        << QStringList{"demo", "x", "--personel", "999999999"}
+        << "Bir seferde en çok 100.000 personel eklenebilir; istenen: 999.999.999.";
 }
 
 void TestOrvVeri::wrongCommandLines()
@@ -103,6 +106,44 @@ void TestOrvVeri::createFillAndPointAtAFolder()
     QFile ini(program + "/Ayarlar/Db_Ayar.ini");
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(ini.readAll()), "[DB_YOL]\nVeri Tabani Yol=" + folder + "\n");
+}
+
+// A data folder shared by a group (group-writable, setgid) gets a lock folder
+// the group can write: another account of the group can use the folder.
+void TestOrvVeri::lockFolderIsSharedLikeTheDataFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("veri");
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+    const Run r = orvVeri({"olustur", folder, "--sifre", "abc123"}, {}, withoutLockFolder());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(QString::number(modeOf(folder + "/.firebird-lock"), 8), QString("2770"));
+}
+
+// The lock folder left by another account, not shared: the message says what
+// is wrong and how a shared folder is set up, above the engine's text.
+void TestOrvVeri::lockFolderOfAnotherAccountIsExplained()
+{
+    if (::geteuid() != 0)
+        QSKIP("running the tool as a second account needs root");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("veri");
+    QVERIFY(QDir().mkdir(folder));
+    Run r = orvVeri({"olustur", folder, "--sifre", "abc123"}, {}, withoutLockFolder());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    // The second account may write the data folder and its files, but not the lock folder.
+    for (const QString &p : {dir.path(), folder})
+        QCOMPARE(::chmod(QFile::encodeName(p).constData(), 0777), 0);
+    for (const char *f : {"FIRMA.FDB", "FIRMA01.FDB"})
+        QCOMPARE(::chmod(QFile::encodeName(folder + "/" + f).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder + "/.firebird-lock").constData(), 0755), 0);
+    r = orvVeri({"demo", folder, "--personel", "1"}, {}, withoutLockFolder(), "nobody");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Veri klasörünün kilit klasörüne bu kullanıcı hesabı yazamıyor: " +
+                            folder + "/.firebird-lock\n") &&
+                 r.err.contains("Permission denied"),
+             qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestOrvVeri)

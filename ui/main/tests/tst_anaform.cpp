@@ -6,8 +6,8 @@
 #include "data/schema.h"
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
-#include "ui/main/anaform.h"
 #include "protocol/editprotocol.h"
+#include "ui/main/anaform.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
@@ -112,6 +112,7 @@ private slots:
     void deleteOnEmptyRegister();
     void cancelUndoesRowsOfAnotherUnit();
     void failedSaveKeepsEditing();
+    void saveOverAnotherUsersChangeIsRefused();
     void badDateIsRefusedWithAMessage();
     void inGridDatePostsOnRowChange();
     void enterActsAsTabAndLettersAreCapitals();
@@ -309,6 +310,38 @@ void TestAnaForm::failedSaveKeepsEditing()
     w.tab->cxButton4->click();
     QCOMPARE(w.messages().last(), QString("Bilgiler Kayıt Edildi."));
     QCOMPARE(w.committed("select tcno from personel where id = 1").toString(), QString("123"));
+}
+
+// Two users edit one person; the other one saves first. This one's Save is
+// refused and keeps the panel editing; Cancel then shows the other's values.
+void TestAnaForm::saveOverAnotherUsersChangeIsRefused()
+{
+    Window w(twoPeople);
+    w.tab->cxButton2->click();
+    QTest::keyClicks(w.widget("cxDBTextEdit2"), "123");
+    {
+        fb::Connection other;
+        fb::ConnectOptions o;
+        o.database = w.path;
+        other.open(o);
+        other.executeImmediate("update personel set adi_soyadi = 'AYŞE YILMAZ' where id = 1");
+    }
+    w.tab->cxButton4->click();
+    QCOMPARE(w.states(), QString("010111"));
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QCOMPARE(w.dialogs.calls[0].icon, Icon::Error);
+    QVERIFY2(w.dialogs.calls[0].text.startsWith("Kayıt kaydedilemedi: bu kayıt, siz düzenlerken "
+                                                "başka bir kullanıcı tarafından değiştirilmiş"),
+             qPrintable(w.dialogs.calls[0].text));
+    QCOMPARE(w.personel().state(), ds::DataSet::State::Edit);
+    QCOMPARE(w.committed("select adi_soyadi || '/' || coalesce(tcno, '-') from personel "
+                         "where id = 1")
+                 .toString(),
+             QString("AYŞE YILMAZ/-"));
+    w.tab->cxButton5->click();
+    QCOMPARE(w.messages().last(), QString("Bilgiler İptal Edildi."));
+    QCOMPARE(w.personel().fieldText("ADI_SOYADI"), QString("AYŞE YILMAZ"));
+    QCOMPARE(static_cast<QLineEdit *>(w.tab->cxDBTextEdit1)->text(), QString("AYŞE YILMAZ"));
 }
 
 void TestAnaForm::badDateIsRefusedWithAMessage()
