@@ -1,5 +1,6 @@
 #include "datamodul.h"
 
+#include "schema.h"
 #include "writestatements.h"
 
 TFrm_DataModule *Frm_DataModule = nullptr;
@@ -104,6 +105,13 @@ void TFrm_DataModule::connectCompany(const QString &databasePath, const ServerLo
     o.user = login.user;
     o.password = login.password;
     Database.open(o);
+    // A company file of an older program gets the tables this one needs.
+    try {
+        data::upgradeCompanyDatabase(Database);
+    } catch (...) {
+        Database.close();
+        throw;
+    }
 }
 
 void TFrm_DataModule::disconnectCompany()

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "fb/connection.h"
+#include "fb/statement.h"
 
 #include <QFile>
 
@@ -48,7 +49,38 @@ QString catalogueSchema()
 
 QString companySchema()
 {
-    return resource(QStringLiteral("company.sql"));
+    return resource(QStringLiteral("company.sql")) + QLatin1Char('\n') +
+           resource(QStringLiteral("company_2.sql"));
+}
+
+int companySchemaVersion(fb::Connection &company)
+{
+    fb::Transaction t(&company);
+    fb::Statement exists(company, t,
+                         QStringLiteral("select count(*) from rdb$relations where "
+                                        "rdb$relation_name = 'SEMA_SURUMU'"));
+    exists.open();
+    exists.fetch();
+    if (exists.value(0).toLongLong() == 0)
+        return 1;
+    // Prepared only when the table exists.
+    fb::Statement version(company, t, QStringLiteral("select max(SURUM) from SEMA_SURUMU"));
+    version.open();
+    const QVariant v = version.fetch() ? version.value(0) : QVariant();
+    return v.isNull() ? 1 : v.toInt();
+}
+
+bool upgradeCompanyDatabase(fb::Connection &company)
+{
+    if (companySchemaVersion(company) >= CompanySchemaVersion)
+        return false;
+    try {
+        company.executeScript(resource(QStringLiteral("company_2.sql")));
+    } catch (const fb::Error &e) {
+        throw e.explained(
+            QStringLiteral("Şirket veritabanı yeni sürüme (araç km tablosu) yükseltilemedi."));
+    }
+    return true;
 }
 
 void createCatalogueDatabase(const QString &path, const ServerLogin &login)

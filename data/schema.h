@@ -6,10 +6,23 @@
 
 #include <QString>
 
+namespace fb {
+class Connection;
+}
+
 namespace data {
 
 QString catalogueSchema(); // FIRMA.FDB
-QString companySchema();   // every company database and the empty template
+QString companySchema();   // every company database and the empty template, newest version
+
+// Company databases carry their schema version in SEMA_SURUMU; databases made
+// before that table existed are version 1.
+inline constexpr int CompanySchemaVersion = 2;
+int companySchemaVersion(fb::Connection &company);
+// Brings an open company database to CompanySchemaVersion (version 2: the
+// table ARAC_KM of each plate's current reading, filled from the job cards).
+// Returns whether there was anything to do. A newer database is left alone.
+bool upgradeCompanyDatabase(fb::Connection &company);
 
 // Create a new database file with the schema; an existing file is never
 // touched. A server address ("host:/path") is created by the server, with the

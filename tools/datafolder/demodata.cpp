@@ -8,6 +8,7 @@
 #include "datafolder.h"
 #include "demo_p.h"
 
+#include "data/schema.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
 
@@ -1023,6 +1024,7 @@ DemoResult fillDemo(const QString &companyDatabasePath, const DemoSize &size,
         o.user = login.user;
         o.password = login.password;
         c.open(o);
+        data::upgradeCompanyDatabase(c); // a company of an older program
         DemoResult result;
         {
             // Declared after the connection: on an error it rolls back before

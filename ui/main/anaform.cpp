@@ -5,6 +5,7 @@
 #include "settings/settingspaths.h"
 #include "ui/admin/firma.h"
 #include "ui/admin/kullanici.h"
+#include "ui/lists/reporttab.h"
 #include "ui/main/hakkinda.h"
 #include "ui/personnel/personeltab.h"
 #include "widgets/datagrid.h"
@@ -142,6 +143,7 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
         page->setObjectName(name);
         cxPageControl1->addTab(page, caption);
     }
+    buildListTabs();
 
     // Placed over the desktop's work area; the size is fixed from then on.
     fitToWorkArea();
@@ -150,6 +152,32 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     // touching the desktop's Caps Lock. Enter moves on as Tab does.
     qApp->installEventFilter(new keyboard::CapitalLetters(this));
     qApp->installEventFilter(new keyboard::EnterAsTab(this));
+}
+
+namespace {
+
+// Puts a tab's content into its sheet, filling it.
+template <class T> T *fill(QWidget *sheet, T *content)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return content;
+}
+
+} // namespace
+
+// The lists and the two reminder tabs.
+void TFRMANAFORM::buildListTabs()
+{
+    listeler =
+        fill(cxPageControl1->findChild<QWidget *>(QStringLiteral("cxTabSheet3")), new TListelerTab);
+    raporlar1 = fill(cxPageControl1->findChild<QWidget *>(QStringLiteral("cxTabSheet7")),
+                     new TReportTab(QStringLiteral("cxPageControl3"), QStringLiteral("cxButton15"),
+                                    reports::raporlar1Pages()));
+    raporlar2 = fill(cxPageControl1->findChild<QWidget *>(QStringLiteral("cxTabSheet15")),
+                     new TReportTab(QStringLiteral("cxPageControl4"), QStringLiteral("cxButton27"),
+                                    reports::raporlar2Pages()));
 }
 
 TFRMANAFORM::~TFRMANAFORM()

@@ -15,7 +15,9 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TListelerTab;
 class TPersonelTab;
+class TReportTab;
 
 class TFRMANAFORM : public QMainWindow
 {
@@ -38,6 +40,9 @@ public:
     QAction *dxBarButton2 = nullptr; // "Şirketim"
     QTabWidget *cxPageControl1 = nullptr;
     TPersonelTab *personel = nullptr;
+    TListelerTab *listeler = nullptr; // on cxTabSheet3
+    TReportTab *raporlar1 = nullptr;  // on cxTabSheet7
+    TReportTab *raporlar2 = nullptr;  // on cxTabSheet15
 
     // The vehicle list, whose layout is kept in "AracListe" (null while the
     // vehicle tab has no grid).
@@ -63,6 +68,7 @@ private:
     QMargins m_fittedFrame{-1, -1, -1, -1};
 
     void FormShow();
+    void buildListTabs();
     // Posts what is being typed into any company record, so that closing
     // loses nothing; false when a post failed (its error is shown).
     bool postPendingEdits();
