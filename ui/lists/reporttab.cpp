@@ -27,7 +27,7 @@ QPointer<DataGrid> &boundGrid()
     return grid;
 }
 
-constexpr int SideTabWidth = 250;
+constexpr int SideTabWidth = 290;
 
 class SidePageControl : public QTabWidget
 {
