@@ -49,8 +49,10 @@ QString catalogueSchema()
 
 QString companySchema()
 {
-    return resource(QStringLiteral("company.sql")) + QLatin1Char('\n') +
-           resource(QStringLiteral("company_2.sql"));
+    QString script = resource(QStringLiteral("company.sql"));
+    for (int v = 2; v <= CompanySchemaVersion; ++v)
+        script += QLatin1Char('\n') + resource(QStringLiteral("company_%1.sql").arg(v));
+    return script;
 }
 
 int companySchemaVersion(fb::Connection &company)
@@ -72,13 +74,16 @@ int companySchemaVersion(fb::Connection &company)
 
 bool upgradeCompanyDatabase(fb::Connection &company)
 {
-    if (companySchemaVersion(company) >= CompanySchemaVersion)
+    const int from = companySchemaVersion(company);
+    if (from >= CompanySchemaVersion)
         return false;
-    try {
-        company.executeScript(resource(QStringLiteral("company_2.sql")));
-    } catch (const fb::Error &e) {
-        throw e.explained(
-            QStringLiteral("Şirket veritabanı yeni sürüme (araç km tablosu) yükseltilemedi."));
+    for (int v = from + 1; v <= CompanySchemaVersion; ++v) {
+        try {
+            company.executeScript(resource(QStringLiteral("company_%1.sql").arg(v)));
+        } catch (const fb::Error &e) {
+            throw e.explained(
+                QStringLiteral("Şirket veritabanı %1. şema sürümüne yükseltilemedi.").arg(v));
+        }
     }
     return true;
 }

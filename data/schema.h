@@ -17,10 +17,11 @@ QString companySchema();   // every company database and the empty template, new
 
 // Company databases carry their schema version in SEMA_SURUMU; databases made
 // before that table existed are version 1.
-inline constexpr int CompanySchemaVersion = 2;
+inline constexpr int CompanySchemaVersion = 3;
 int companySchemaVersion(fb::Connection &company);
-// Brings an open company database to CompanySchemaVersion (version 2: the
-// table ARAC_KM of each plate's current reading, filled from the job cards).
+// Brings an open company database to CompanySchemaVersion, running the
+// scripts of the versions it lacks (data/sql/company_<n>.sql; version 2: the
+// table ARAC_KM of each plate's current reading, 3: with its distance sum).
 // Returns whether there was anything to do. A newer database is left alone.
 bool upgradeCompanyDatabase(fb::Connection &company);
 

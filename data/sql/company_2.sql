@@ -80,16 +80,17 @@ BEGIN
         SUSPEND;
 END^
 
--- The readings of the cards there are, worked out once (a natural scan and a
--- sort, not the plate index), then the version.
+-- The readings of the cards there are, worked out once, then the version.
+-- Grouping by an expression makes the engine read the cards in storage order
+-- and sort them; walking the plate index reads a page per card.
 EXECUTE BLOCK AS
 BEGIN
     DELETE FROM ARAC_KM;
     INSERT INTO ARAC_KM (PLAKA, KM)
-        SELECT PLAKA, MAX(COALESCE(MAXVALUE(CIKIS_KM, GIRIS_KM), CIKIS_KM, GIRIS_KM))
+        SELECT PLAKA || '', MAX(COALESCE(MAXVALUE(CIKIS_KM, GIRIS_KM), CIKIS_KM, GIRIS_KM))
           FROM ARAC_HAREKET
          WHERE PLAKA IS NOT NULL
-         GROUP BY PLAKA;
+         GROUP BY 1;
     DELETE FROM SEMA_SURUMU;
     INSERT INTO SEMA_SURUMU (SURUM) VALUES (2);
 END^

@@ -326,28 +326,45 @@ QList<Page> raporlar2Pages()
 }
 
 // The mileage lists read each plate's current reading from ARAC_KM, the
-// table the job-card triggers keep (SP_ARAC_KM reads the same table). The
-// job cards are summed per plate before the join, so each plate is looked up
-// once.
+// table the job-card triggers keep (SP_ARAC_KM reads the same table), so each
+// plate is looked up once. Without a condition the job-card km list takes the
+// plates' distance sums from that table too, and sums only the cards without
+// a plate; with one, it sums the cards that pass per plate before the join,
+// grouping by an expression so that the engine sorts the cards it read
+// instead of walking the plate index a page per card.
 Query jobCardKmQuery(const QVariant &from, const QVariant &to, const QString &jobType)
 {
     const bool dates = !from.isNull() && !to.isNull();
     const bool type = !jobType.isEmpty();
     Query q;
-    q.lines = QStringList{
-        QStringLiteral("select "),
-        QStringLiteral("    ARAC_KM.KM as OP_KM, "),
-        QStringLiteral("    h.plaka, "),
-        QStringLiteral("    h.km "),
-        QStringLiteral("from (select arac_hareket.plaka, sum(arac_hareket.TOPLAM_KM) as km "),
-        QStringLiteral("        from arac_hareket"),
-        QStringLiteral("       where 1=1 ")};
+    if (!dates && !type) {
+        q.lines =
+            QStringList{QStringLiteral("select "),
+                        QStringLiteral("    ARAC_KM.KM as OP_KM, "),
+                        QStringLiteral("    ARAC_KM.PLAKA, "),
+                        QStringLiteral("    ARAC_KM.TOPLAM_KM as KM "),
+                        QStringLiteral("from ARAC_KM"),
+                        QStringLiteral("union all"),
+                        QStringLiteral("select cast(null as integer), cast(null as varchar(20)), "
+                                       "sum(arac_hareket.TOPLAM_KM) "),
+                        QStringLiteral("  from arac_hareket where arac_hareket.plaka is null "),
+                        QStringLiteral("having count(*) > 0")};
+        return q;
+    }
+    q.lines = QStringList{QStringLiteral("select "),
+                          QStringLiteral("    ARAC_KM.KM as OP_KM, "),
+                          QStringLiteral("    h.plaka, "),
+                          QStringLiteral("    h.km "),
+                          QStringLiteral("from (select arac_hareket.plaka || '' as plaka, "
+                                         "sum(arac_hareket.TOPLAM_KM) as km "),
+                          QStringLiteral("        from arac_hareket"),
+                          QStringLiteral("       where 1=1 ")};
     if (dates)
         q.lines << QStringLiteral(
             " AND (arac_hareket.ISLEM_TARIHI >=:p1 and arac_hareket.ISLEM_TARIHI<=:p2) ");
     if (type)
         q.lines << QStringLiteral(" AND (arac_hareket.IS_TIPI =:p3) ");
-    q.lines << QStringLiteral("       group by arac_hareket.plaka) h")
+    q.lines << QStringLiteral("       group by 1) h")
             << QStringLiteral("   left join ARAC_KM on (h.plaka = ARAC_KM.PLAKA)");
     if (dates) {
         q.params.insert(QStringLiteral("p1"), from.toDate());

@@ -80,6 +80,7 @@ class TestMileage : public QObject
 private slots:
     void sameRowsAsTheFirstStatements();
     void readingsFollowTheJobCards();
+    void olderCompanyFileIsUpgradedOnOpening_data();
     void olderCompanyFileIsUpgradedOnOpening();
     void redRule_data();
     void redRule();
@@ -149,6 +150,7 @@ void TestMileage::readingsFollowTheJobCards()
         "update arac_hareket set cikis_km = null, giris_km = null where id = 5",
         "update arac_hareket set aciklama = 'x', cikis_km = 90000 where id = 7",
         "delete from arac_hareket where plaka = '34 AB 1'",
+        "delete from arac_hareket where plaka is null",
         "insert into arac_hareket (id, plaka, cikis_km) values (20, '34 AB 3', 7)",
         "insert into arac_hareket (id, plaka, giris_km) values (21, '34 AB 3', null)",
     };
@@ -163,27 +165,37 @@ void TestMileage::readingsFollowTheJobCards()
                           "OP_KM=90000 OP_PLAKA=06 ARACSIZ", "OP_KM=<null> OP_PLAKA=35 YENI"}));
 }
 
+void TestMileage::olderCompanyFileIsUpgradedOnOpening_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1: SP_ARAC_KM reads the job cards") << 1;
+    QTest::newRow("version 2: readings without distance sums") << 2;
+}
+
 void TestMileage::olderCompanyFileIsUpgradedOnOpening()
 {
-    // A company file as the previous program made it: no SEMA_SURUMU, and
-    // SP_ARAC_KM reading the job cards.
+    QFETCH(int, version);
+    // A company file as an earlier program made it, with its job cards.
     QTemporaryDir dir;
     const QString path = dir.filePath("ESKI.FDB");
-    QFile f(":/schema/company.sql");
-    QVERIFY(f.open(QIODevice::ReadOnly));
     {
         fb::Connection old;
         fb::ConnectOptions o;
         o.database = path;
         old.create(o);
-        old.executeScript(QString::fromUtf8(f.readAll()));
+        for (int v = 1; v <= version; ++v) {
+            QFile f(v == 1 ? QString(":/schema/company.sql")
+                           : QString(":/schema/company_%1.sql").arg(v));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            old.executeScript(QString::fromUtf8(f.readAll()));
+        }
         old.executeScript(rows);
-        QCOMPARE(data::companySchemaVersion(old), 1);
+        QCOMPARE(data::companySchemaVersion(old), version);
         old.close();
     }
     TFrm_DataModule m;
     m.connectCompany(path);
-    QCOMPARE(data::companySchemaVersion(m.Database), 2);
+    QCOMPARE(data::companySchemaVersion(m.Database), data::CompanySchemaVersion);
     compareAll(m);
     QCOMPARE(allRows(m, procedure).size(), 4);          // plates with cards
     QVERIFY(!data::upgradeCompanyDatabase(m.Database)); // once is enough
