@@ -7,8 +7,9 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_reports [company.FDB [--eski-km]]
 //   without a file, one is made and filled (several minutes);
-//   --eski-km also times the first mileage statements, which join the old
-//   procedure once per row: minutes to hours at this size.
+//   --eski-km also times the first statement of the one-month job-card km
+//   list, which joins the old procedure once per card (minutes; the others
+//   would take hours, their plans show why).
 
 #include "bench/benchcompany.h"
 #include "data/datamodul.h"
@@ -221,13 +222,9 @@ int main(int argc, char **argv)
         plans.emplace_back("Listeler 3 one month, first statement", literal(oldMonth));
         plans.emplace_back("Listeler 3 no filter, first statement", literal(oldAll));
         plans.emplace_back("Listeler 4, first statement", literal(oldBakim));
-        if (oldKm) {
-            for (const auto &[title, q] :
-                 {std::pair{"Listeler 3 one month, first statement", oldMonth},
-                  {"Listeler 4, first statement", oldBakim},
-                  {"Listeler 3 no filter, first statement", oldAll}})
-                print(title, measure(1, [&] { return fetchAll(m, q.sql(), q.params); }));
-        }
+        if (oldKm) // the others join the old procedure once per vehicle or card: hours
+            print("Listeler 3 one month, first statement",
+                  measure(1, [&] { return fetchAll(m, oldMonth.sql(), oldMonth.params); }));
         m.disconnectCompany();
     }
 
