@@ -4,6 +4,12 @@
 -- plate instead of summing every job card. As version 2, every step may run
 -- again.
 
+-- The plate's row of ARAC_KM is written with every job card of the plate.
+-- While one user's card of a plate is posted but not saved, another user's
+-- card of the same plate cannot be written; the second user is told so.
+CREATE OR ALTER EXCEPTION ARAC_KM_KILITLI
+    'Bu aracın km bilgisini şu anda başka bir kullanıcı güncelliyor (kaydedilmemiş bir iş kartı). İş kartınız yazılmadı; o kullanıcı kaydettikten sonra yeniden deneyin.';
+
 SET TERM ^ ;
 
 EXECUTE BLOCK AS
@@ -65,6 +71,8 @@ BEGIN
         IF (NEW.PLAKA IS NOT NULL AND NEW.PLAKA IS DISTINCT FROM OLD.PLAKA) THEN
             EXECUTE PROCEDURE ARAC_KM_YENILE(NEW.PLAKA);
     END
+    WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO
+        EXCEPTION ARAC_KM_KILITLI;
 END^
 
 EXECUTE BLOCK AS

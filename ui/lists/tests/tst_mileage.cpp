@@ -80,6 +80,7 @@ class TestMileage : public QObject
 private slots:
     void sameRowsAsTheFirstStatements();
     void readingsFollowTheJobCards();
+    void cardOfAPlateAnotherUserIsWriting();
     void olderCompanyFileIsUpgradedOnOpening_data();
     void olderCompanyFileIsUpgradedOnOpening();
     void redRule_data();
@@ -163,6 +164,38 @@ void TestMileage::readingsFollowTheJobCards()
     QCOMPARE(allRows(c.module, procedure),
              QStringList({"OP_KM=1600 OP_PLAKA=34 AB 2", "OP_KM=7 OP_PLAKA=34 AB 3",
                           "OP_KM=90000 OP_PLAKA=06 ARACSIZ", "OP_KM=<null> OP_PLAKA=35 YENI"}));
+}
+
+void TestMileage::cardOfAPlateAnotherUserIsWriting()
+{
+    data::testing::TempCompany c(rows);
+    fb::Connection other;
+    fb::ConnectOptions o;
+    o.database = c.path;
+    other.open(o);
+    fb::Transaction otherT(&other);
+    fb::Statement posted(
+        other, otherT,
+        "insert into arac_hareket (id, plaka, cikis_km) values (30, '34 AB 1', 5000)");
+    posted.execute(); // posted, not saved yet
+    fb::Statement mine(
+        c.module.Database, c.module.pFIBTransaction1,
+        "insert into arac_hareket (id, plaka, cikis_km) values (31, '34 AB 1', 5100)");
+    try {
+        mine.execute();
+        QFAIL("written over another user's unsaved card");
+    } catch (const fb::Error &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("başka bir kullanıcı güncelliyor"), e.what());
+    }
+    // Other plates are free, and once saved, the plate is too.
+    fb::Statement elsewhere(
+        c.module.Database, c.module.pFIBTransaction1,
+        "insert into arac_hareket (id, plaka, cikis_km) values (32, '34 AB 3', 1)");
+    elsewhere.execute();
+    otherT.commit();
+    mine.execute();
+    c.module.pFIBTransaction1.commitRetaining();
+    QCOMPARE(allRows(c.module, procedure), allRows(c.module, firstProcedure));
 }
 
 void TestMileage::olderCompanyFileIsUpgradedOnOpening_data()
