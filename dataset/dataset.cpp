@@ -752,9 +752,10 @@ QVariant DataSet::normalized(int field, const QVariant &v) const
     switch (f.kind) {
     case fb::Kind::Text:
     case fb::Kind::TextBlob: {
+        // Empty text is no value; blanks are kept while the record is edited
+        // and written as NULL (writtenValues).
         const QString s = v.toString();
-        // Text that is empty once its blanks are trimmed is no value: NULL.
-        return isBlank(s) ? QVariant() : QVariant(s);
+        return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case fb::Kind::Integer:
         return isText ? formats::parseInteger(v.toString()) : QVariant(v.toLongLong());

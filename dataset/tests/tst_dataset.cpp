@@ -299,8 +299,8 @@ void TestDataSet::cancelledNewRecordReturnsToTheOneBefore_data()
     QTest::addColumn<bool>("sorted");
     QTest::newRow("first") << 1 << QString() << false;
     QTest::newRow("middle") << 2 << QString() << false;
-    QTest::newRow("under a filter") << 3 << "ö" << false;
-    QTest::newRow("sorted by name") << 1 << QString() << true;
+    QTest::newRow("under a filter") << 1 << "e" << false;
+    QTest::newRow("sorted by name") << 2 << QString() << true;
 }
 
 void TestDataSet::cancelledNewRecordReturnsToTheOneBefore()
