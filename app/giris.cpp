@@ -253,10 +253,9 @@ void TFrm_Giris::FormShow()
     guarded(this, [this] {
         m_dataFolder = readDataFolder(m_settingsDir);
         m_login = readServerLogin(m_settingsDir);
-        // The lock directory goes inside the data folder: only for one that
-        // exists, so that a mistyped setting does not create folders.
-        if (QFileInfo(m_dataFolder).isDir())
-            fb::Connection::configureLockDirectory(m_dataFolder);
+        // The lock directory goes inside the data folder; a missing data
+        // folder is refused there, and no folder is created for it.
+        fb::Connection::configureLockDirectory(m_dataFolder);
         Frm_DataModule_Firma->connectCatalogue(firmDatabasePath(m_dataFolder), m_login);
 
         // The list is filled as the catalogue returns the codes; what the box

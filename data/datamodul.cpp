@@ -46,6 +46,13 @@ const QStringList hareketColumns = {"ID",           "ISLEM_TARIHI", "PLAKA",    
 
 const QStringList isTipiColumns = {"ID", "IS_TIPI_TANIM"};
 
+// The captions the windows show for the text columns, for messages about a field.
+void setCaptions(ds::DataSet &d, const QList<std::pair<const char *, const char *>> &captions)
+{
+    for (const auto &[field, caption] : captions)
+        d.setCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
+}
+
 } // namespace
 
 TFrm_DataModule::TFrm_DataModule(QObject *parent)
@@ -84,6 +91,34 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     data::configure(Tbl_IsTipi,
                     {"IS_TIPI", isTipiColumns, false, "SELECT * from is_tipi",
                      "SELECT * from is_tipi WHERE IS_TIPI.ID = :OLD_ID", "GEN_IS_TIPI_ID"});
+
+    setCaptions(Tbl_Personel, {{"ADI_SOYADI", "Adı Soyadı"},
+                               {"TCNO", "T.C. Kimlik No"},
+                               {"TELEFON", "Telefon"},
+                               {"PLAKA", "Araç Plakası"},
+                               {"IBAN", "IBAN No"},
+                               {"KAN_GRUBU", "Kan Grubu"},
+                               {"ADRES", "Adres"}});
+    for (ds::DataSet *d : {&Tbl_Demirbas, &Tbl_KKD})
+        setCaptions(*d,
+                    {{"MALZEME", "Malzeme Cinsi"}, {"SERI_NO", "Seri No"}, {"MIKTAR", "Miktar"}});
+    setCaptions(Tbl_isg, {{"EGITIM_TURU", "Eğitim Türü"}});
+    setCaptions(Tbl_Arac, {{"PLAKA", "Araç Plaka"},
+                           {"MARKA", "Marka"},
+                           {"MODEL", "Model"},
+                           {"RUHSAT_SERINO", "Ruhsat Seri No"},
+                           {"ARAC_TIPI", "Araç Tipi"},
+                           {"ARAC_GRUBU", "Araç Grubu"},
+                           {"KURUM", "Kurum Adı"},
+                           {"BIRIM", "Birim Adı"},
+                           {"KBELGESI", "K Belgesi Var"},
+                           {"HGS", "Hgs"},
+                           {"NOTLAR", "Notlar"}});
+    setCaptions(Tbl_Arac_Hareket, {{"PLAKA", "Plaka"},
+                                   {"SURUCU_ADI", "Sürücü Adı"},
+                                   {"IS_TIPI", "İş Tipi"},
+                                   {"ACIKLAMA", "Açıklama"}});
+    setCaptions(Tbl_IsTipi, {{"IS_TIPI_TANIM", "İş Tipi"}});
 }
 
 TFrm_DataModule::~TFrm_DataModule()

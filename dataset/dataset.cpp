@@ -70,6 +70,11 @@ int trimmedLength(const char *p, int len)
     return len;
 }
 
+bool isBlank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
 double pow10(int n)
 {
     double r = 1;
@@ -92,11 +97,7 @@ bool writeOverRow(fb::Statement &s)
     try {
         s.execute();
     } catch (const fb::Error &e) {
-        if (e.isLockConflict())
-            throw e.explained(QStringLiteral(
-                "Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor; işleminiz "
-                "yapılmadı. Biraz sonra yeniden deneyin."));
-        throw;
+        throw e.forUser();
     }
     return s.affectedRows() > 0;
 }
@@ -459,6 +460,7 @@ void DataSet::close()
     m_rows.clear();
     m_view.clear();
     m_viewIsIdentity = true;
+    m_pinned.clear();
     m_foldCache.clear();
     ++m_generation;
     m_current = -1;
@@ -613,6 +615,17 @@ int DataSet::fieldIndex(const QString &name) const
     return m_fieldByName.value(name.toUpper(), -1);
 }
 
+void DataSet::setCaption(const QString &field, const QString &caption)
+{
+    m_captions.insert(field.toUpper(), caption);
+}
+
+QString DataSet::caption(int field) const
+{
+    const QString &name = m_fields[size_t(field)].name;
+    return m_captions.value(name.toUpper(), name);
+}
+
 int DataSet::requireField(const QString &name) const
 {
     const int f = fieldIndex(name);
@@ -739,8 +752,10 @@ QVariant DataSet::normalized(int field, const QVariant &v) const
     switch (f.kind) {
     case fb::Kind::Text:
     case fb::Kind::TextBlob: {
+        // Empty text is no value; blanks are kept while the record is edited
+        // and written as NULL (writtenValues).
         const QString s = v.toString();
-        return s.isEmpty() ? QVariant() : QVariant(s); // empty text is stored as NULL
+        return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case fb::Kind::Integer:
         return isText ? formats::parseInteger(v.toString()) : QVariant(v.toLongLong());
@@ -823,6 +838,24 @@ void DataSet::setFieldText(int field, const QString &text)
     setFieldValue(field, QVariant(text));
 }
 
+std::vector<QVariant> DataSet::writtenValues(const std::vector<QVariant> &record) const
+{
+    std::vector<QVariant> out = record;
+    for (size_t f = 0; f < out.size(); ++f) {
+        const fb::Kind kind = m_fields[f].kind;
+        if ((kind == fb::Kind::Text || kind == fb::Kind::TextBlob) && !out[f].isNull() &&
+            out[f].typeId() == QMetaType::QString && isBlank(out[f].toString()))
+            out[f] = QVariant();
+    }
+    return out;
+}
+
+QVariant DataSet::keyOf(const std::vector<QVariant> &record) const
+{
+    const int f = fieldIndex(m_keyField);
+    return f >= 0 ? record[size_t(f)] : QVariant();
+}
+
 std::vector<QVariant> DataSet::loadRecord(int src) const
 {
     std::vector<QVariant> r(m_fields.size());
@@ -903,6 +936,7 @@ void DataSet::insert()
     std::vector<char> bytes;
     packValues(record, bytes);
     const int row = recordCount();
+    m_sourceRowBeforeInsert = m_current >= 0 ? sourceRow(m_current) : -1;
     {
         const QScopedValueRollback guard(m_changingRows, true);
         emit rowAboutToBeInserted(row);
@@ -952,17 +986,22 @@ void DataSet::post()
     if (!isEditing())
         return;
     const int src = sourceRow(m_current);
+    // What goes to the database: blank text as NULL in every column, also in
+    // those the user did not touch. The values as read (m_original) stay as
+    // they are, for the update's comparison with the stored row.
+    const std::vector<QVariant> written = writtenValues(m_buffer);
     if (m_state == State::Insert) {
         fb::Statement &s = prepared(m_insertStatement, m_insertSql);
-        bindParameters(s, &m_buffer, &m_buffer, false);
-        s.execute();
+        bindParameters(s, &written, &written, false);
+        executeWrite(s, written);
     } else if (m_modified) {
         fb::Statement &s = prepared(m_updateStatement, m_updateSql);
-        bindParameters(s, &m_buffer, &m_original, false);
+        bindParameters(s, &written, &m_original, false);
         // The update writes only over the row as it was read. Touching no row
         // means another user changed or deleted it (or a rollback undid it):
         // the record stays in editing with the user's values.
-        if (!writeOverRow(s))
+        executeWrite(s, written);
+        if (s.affectedRows() <= 0)
             throw fb::Error(QStringLiteral(
                 "Kayıt kaydedilemedi: bu kayıt, siz düzenlerken başka bir kullanıcı tarafından "
                 "değiştirilmiş ya da silinmiş. Değişiklikleriniz yazılmadı. Düzenlemeden "
@@ -970,11 +1009,13 @@ void DataSet::post()
     }
     // Read the row back, so that what the database filled in shows.
     std::vector<char> bytes;
-    if (m_refreshSql.isEmpty() || !reread(m_buffer, bytes)) {
+    if (m_refreshSql.isEmpty() || !reread(written, bytes)) {
         bytes.clear();
-        packValues(m_buffer, bytes);
+        packValues(written, bytes);
     }
     storeRow(src, bytes);
+    if (m_filter)
+        m_pinned.insert(keyOf(written).toString());
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
@@ -983,6 +1024,29 @@ void DataSet::post()
     emit rowChanged(m_current);
     emit fieldChanged(-1);
     emit afterPost();
+}
+
+void DataSet::executeWrite(fb::Statement &s, const std::vector<QVariant> &written) const
+{
+    try {
+        s.execute();
+    } catch (const fb::Error &e) {
+        if (e.isTextTooLong()) {
+            for (int f = 0; f < fieldCount(); ++f) {
+                const int limit = m_fields[size_t(f)].charLength;
+                const qsizetype length = written[size_t(f)].toString().size();
+                if (limit > 0 && length > limit)
+                    throw e.explained(
+                        QStringLiteral("\"%1\" alanına yazılan metin çok uzun: bu alan en çok %2 "
+                                       "karakter alır, yazılan %3 karakter. Metni kısaltıp "
+                                       "yeniden kaydedin.")
+                            .arg(caption(f))
+                            .arg(limit)
+                            .arg(length));
+            }
+        }
+        throw e.forUser();
+    }
 }
 
 void DataSet::cancel()
@@ -999,11 +1063,18 @@ void DataSet::cancel()
     if (inserting) {
         const int src = std::exchange(m_insertSourceRow, -1);
         const int row = viewRowOf(src);
+        // Back to the record that was current when the new one was begun.
+        int before = std::exchange(m_sourceRowBeforeInsert, -1);
+        if (before > src)
+            --before;
         {
             const QScopedValueRollback guard(m_changingRows, true);
             emit rowAboutToBeRemoved(row);
             removeSourceRow(src);
-            m_current = recordCount() > 0 ? std::min(row, recordCount() - 1) : -1;
+            const int back = before >= 0 ? viewRowOf(before) : -1;
+            m_current = back >= 0           ? back
+                        : recordCount() > 0 ? std::min(row, recordCount() - 1)
+                                            : -1;
             emit rowRemoved(row);
         }
         emit stateChanged(m_state);
@@ -1073,7 +1144,10 @@ void DataSet::requireOpen() const
 
 void DataSet::setFilter(Filter filter)
 {
-    reorder([&] { m_filter = std::move(filter); });
+    reorder([&] {
+        m_filter = std::move(filter);
+        m_pinned.clear(); // saved records the filter hides go with the next filter
+    });
 }
 
 void DataSet::reorder(const std::function<void()> &change)
@@ -1149,8 +1223,10 @@ void DataSet::rebuildView()
     m_viewIsIdentity = false;
     m_view.clear();
     m_view.reserve(m_rows.size());
+    const int keyField = m_pinned.isEmpty() ? -1 : fieldIndex(m_keyField);
     for (int r = 0; r < int(m_rows.size()); ++r)
-        if (!m_filter || m_filter(*this, r))
+        if (!m_filter || m_filter(*this, r) ||
+            (keyField >= 0 && m_pinned.contains(unpack(r, keyField).toString())))
             m_view.push_back(r);
     if (m_sortField >= 0 && m_sortField < fieldCount()) {
         QCollator collator(formats::locale());

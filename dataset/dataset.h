@@ -12,10 +12,15 @@
 //   of the row fails at once as a lock conflict, with a Turkish sentence;
 // - a new record draws its key from the generator the moment it is begun, so
 //   a cancelled record leaves a gap;
-// - empty text is written as NULL, and text comes back without trailing blanks;
+// - text that is empty once trimmed is written as NULL, in every column of
+//   the record, and text comes back without trailing blanks;
+// - a text too long for its column is refused with the field's caption;
 // - a post re-reads the row, so values the database computes come back;
 // - moving to another record posts a pending one, and drops a new record into
-//   which nothing was entered;
+//   which nothing was entered; cancelling a new record returns to the record
+//   that was current when it was begun;
+// - a record posted under a filter that hides it stays in view until the
+//   filter changes, so that the saved record stays the current one;
 // - a detail data set re-runs when its master's current record changes;
 // - a filter set from outside decides which rows are seen: record count,
 //   moves and views follow it.
@@ -29,6 +34,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +141,10 @@ public:
     int fieldIndex(const QString &name) const;   // -1 when absent; ignores case
     int requireField(const QString &name) const; // throws when absent
     void setGrouped(const QString &field, bool grouped);
+    // The name the user knows a field by ("Adı Soyadı"), for messages about
+    // it; the field's own name when none is set. Kept across opens.
+    void setCaption(const QString &field, const QString &caption);
+    QString caption(int field) const;
 
     // Records as the filter lets them through, in the current order.
     int recordCount() const;
@@ -231,12 +241,17 @@ private:
     void bindParameters(fb::Statement &s, const std::vector<QVariant> *record,
                         const std::vector<QVariant> *original, bool masterFirst) const;
     bool reread(const std::vector<QVariant> &record, std::vector<char> &out);
+    // Runs the insert or update; an error the user can act on gets its sentence.
+    void executeWrite(fb::Statement &s, const std::vector<QVariant> &written) const;
     fb::Statement &prepared(std::unique_ptr<fb::Statement> &slot, const QString &sql);
     void setState(State s);
     void setCurrentInternal(int row, bool force = false);
     void masterChanged();
     void transactionRolledBack();
     QVariant normalized(int field, const QVariant &value) const;
+    // The record as the insert and update write it: blank text as NULL.
+    std::vector<QVariant> writtenValues(const std::vector<QVariant> &record) const;
+    QVariant keyOf(const std::vector<QVariant> &record) const;
     std::vector<QVariant> loadRecord(int sourceRow) const;
     void requireOpen() const;
     QVariant masterKeySnapshot() const;
@@ -248,6 +263,7 @@ private:
     QString m_keyField = QStringLiteral("ID");
     QString m_generator;
     QHash<QString, QVariant> m_params;
+    QHash<QString, QString> m_captions; // by upper-case field name
     DataSet *m_master = nullptr;
     QVariant m_masterSnapshot;
 
@@ -266,12 +282,16 @@ private:
     std::vector<QVariant> m_original;
     bool m_modified = false;
     int m_insertSourceRow = -1;
-    bool m_changingRows = false; // a row is being added or removed
+    int m_sourceRowBeforeInsert = -1; // where a cancelled new record returns to
+    bool m_changingRows = false;      // a row is being added or removed
 
     std::unique_ptr<fb::Statement> m_insertStatement, m_updateStatement, m_refreshStatement;
 
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_flushes;
     Filter m_filter;
+    // Keys of records posted under the current filter: they stay in view, even
+    // where the filter would hide them, until the filter changes.
+    QSet<QString> m_pinned;
     int m_sortField = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // Folded texts per field for the text filter, rebuilt when the rows change.

@@ -4,6 +4,7 @@
 #include "statement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <ibase.h>
 
@@ -60,24 +61,6 @@ void takePermissions(const QString &folder, const QString &model)
     Q_UNUSED(folder);
     Q_UNUSED(model);
 #endif
-}
-
-// An attachment the engine refused because this account may not write into
-// the data folder's lock folder: made by another account, or not shared with
-// its group.
-void explainLockFolder(Error &e)
-{
-    const QString lockDir = qEnvironmentVariable("FIREBIRD_LOCK");
-    if (lockDir.isEmpty() || !e.engineText().contains(lockDir) ||
-        !e.engineText().contains(QLatin1String("Permission denied")))
-        return;
-    e = e.explained(
-        QStringLiteral("Veri klasörünün kilit klasörüne bu kullanıcı hesabı yazamıyor: %1\n"
-                       "Klasörü başka bir hesap oluşturmuş. Veri klasörünü birden çok hesap "
-                       "kullanacaksa hesapları ortak bir gruba alın; veri klasörüne ve "
-                       "içindekilere o grup için yazma izni, klasörlere setgid biti verin "
-                       "(README: \"Several accounts on one computer\").")
-            .arg(lockDir));
 }
 
 bool isServerAddress(const QString &path)
@@ -157,11 +140,21 @@ void Connection::configureLockDirectory(const QString &dataFolder)
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK") || dataFolder.isEmpty() ||
         isServerAddress(dataFolder))
         return;
-    const QString lockDir = QDir(dataFolder).filePath(QStringLiteral(".firebird-lock"));
-    if (QDir().mkpath(lockDir)) {
-        takePermissions(lockDir, dataFolder);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
-    }
+    // Never the engine's shared default (/tmp/firebird): a data folder that is
+    // missing or that this account cannot write is said to be so.
+    if (!QFileInfo(dataFolder).isDir())
+        throw Error(QStringLiteral("Veri klasörü bulunamadı: %1\nAyarlar klasöründeki "
+                                   "Db_Ayar.ini dosyasında yazan veri klasörünü denetleyin.")
+                        .arg(dataFolder));
+    const QString name = QStringLiteral(".firebird-lock");
+    const QString lockDir = QDir(dataFolder).filePath(name);
+    if (!QFileInfo(lockDir).isDir() && !QDir(dataFolder).mkdir(name))
+        throw Error(QStringLiteral("Veri klasörüne yazılamıyor: %1\nProgram, veri tabanlarının "
+                                   "kilit dosyalarını veri klasöründeki \"%2\" klasöründe tutar; "
+                                   "bu kullanıcı hesabına veri klasörüne yazma izni verin.")
+                        .arg(dataFolder, name));
+    takePermissions(lockDir, dataFolder);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
 }
 
 void Connection::open(const ConnectOptions &options)
@@ -173,9 +166,7 @@ void Connection::open(const ConnectOptions &options)
         &st, QFile::encodeName(options.database).constData(), unsigned(dpb.size()),
         reinterpret_cast<const unsigned char *>(dpb.constData()));
     if (st.failed()) {
-        Error e = st.toError();
-        explainLockFolder(e);
-        throw e;
+        throw st.toError().forUser();
     }
     m_attachment = att;
     m_options = options;
@@ -190,9 +181,7 @@ void Connection::create(const ConnectOptions &options, int pageSize)
         &st, QFile::encodeName(options.database).constData(), unsigned(dpb.size()),
         reinterpret_cast<const unsigned char *>(dpb.constData()));
     if (st.failed()) {
-        Error e = st.toError();
-        explainLockFolder(e);
-        throw e;
+        throw st.toError().forUser();
     }
     m_attachment = att;
     m_options = options;

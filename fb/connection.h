@@ -59,7 +59,9 @@ public:
     // Chooses the embedded engine's lock directory before the first attachment:
     // FIREBIRD_LOCK when set, otherwise a folder inside a local data folder, so
     // every program that opens that folder's databases shares one lock table
-    // whatever the user. Server addresses ("host:path") need nothing.
+    // whatever the user. Server addresses ("host:path") need nothing. A data
+    // folder that is missing, or in which the lock folder cannot be made, is
+    // refused with a sentence about the data folder.
     static void configureLockDirectory(const QString &dataFolder);
 
 signals:

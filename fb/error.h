@@ -27,6 +27,18 @@ public:
 
     // A lock conflict with another transaction (update conflicts, deadlock).
     bool isLockConflict() const;
+    // A text longer than its column ("string right truncation").
+    bool isTextTooLong() const;
+
+    // The one place where the engine's errors a user meets get a Turkish
+    // sentence saying what happened and what to do: the database file held
+    // by another program, missing, not a database or damaged, a lock folder
+    // this account cannot write, a record another user is changing, a text
+    // too long for its column. Empty for the others.
+    QString sentenceForUser() const;
+    // The same error with sentenceForUser() above the engine's text, when
+    // there is one and the error has no sentence yet.
+    Error forUser() const;
 
     // The same error with a Turkish sentence that says what happened above it.
     Error explained(const QString &sentence) const

@@ -52,6 +52,7 @@ void EditorPanelUnit::applyStartState()
 
 void EditorPanelUnit::setBrowsing()
 {
+    m_addingOrEditing = false;
     enable(m_panel, false);
     enable(m_buttons.save, false);
     enable(m_buttons.cancel, false);
@@ -71,6 +72,7 @@ bool EditorPanelUnit::add()
         enable(m_buttons.cancel, true);
         enable(m_buttons.edit, false);
         enable(m_buttons.remove, false);
+        m_addingOrEditing = true;
         if (m_firstEditor)
             m_firstEditor->setFocus(Qt::OtherFocusReason);
     });
@@ -88,6 +90,7 @@ bool EditorPanelUnit::edit()
         enable(m_buttons.cancel, true);
         enable(m_buttons.add, false);
         enable(m_buttons.remove, false);
+        m_addingOrEditing = true;
         if (m_firstEditor)
             m_firstEditor->setFocus(Qt::OtherFocusReason);
     });
@@ -136,6 +139,12 @@ bool EditorPanelUnit::remove()
         // Whatever the answer: writes pending from elsewhere become permanent too.
         m_dataSet->transaction()->commitRetaining();
     });
+}
+
+void EditorPanelUnit::dropPending()
+{
+    m_dataSet->cancel();
+    setBrowsing();
 }
 
 void EditorPanelUnit::focusedRowChanged()

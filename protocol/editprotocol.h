@@ -75,10 +75,18 @@ public:
     // The focused-row rule: Edit and Delete follow the record count.
     void focusedRowChanged();
 
+    // Adding or Editing: from a successful Add or Edit to the next
+    // successful Save or Cancel.
+    bool isAddingOrEditing() const { return m_addingOrEditing; }
+    // Drops the pending record without a rollback and goes back to Browsing
+    // (the program is closing and the user does not want it saved).
+    void dropPending();
+
     ds::DataSet *dataSet() const { return m_dataSet; }
 
 private:
     void setBrowsing();
+    bool m_addingOrEditing = false;
 
     ds::DataSet *m_dataSet;
     QPointer<QWidget> m_panel;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -153,7 +154,39 @@ void DbLineEdit::focusOutEvent(QFocusEvent *event)
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DbTextEditor(this)
 {
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, binding(), [this] { userTyped(); });
+    connect(this, &QPlainTextEdit::textChanged, binding(), [this] {
+        if (!keepToLimit()) // otherwise the shortened text has been taken already
+            userTyped();
+    });
+}
+
+void DbMemo::fieldBound()
+{
+    m_maxLength = textLimit(*this);
+    keepToLimit();
+}
+
+bool DbMemo::keepToLimit()
+{
+    const qsizetype excess = toPlainText().size() - m_maxLength;
+    if (m_maxLength <= 0 || excess <= 0)
+        return false;
+    // What went over is what was just typed or pasted: the text before the
+    // cursor; what is still over (the cursor near the start) goes at the end.
+    QTextCursor c = textCursor();
+    const int end = c.position();
+    const int start = std::max(0, end - int(excess));
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    const qsizetype left = toPlainText().size() - m_maxLength;
+    if (left > 0) {
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(left));
+        c.removeSelectedText();
+    }
+    setTextCursor(c);
+    return true;
 }
 
 void DbMemo::setEditorText(const QString &text)

@@ -68,6 +68,8 @@ protected:
 };
 
 // Several lines of text. Tab moves the focus on unless setTabChangesFocus(false).
+// Text fields limit the length to the column's, as the line edit does: what
+// is typed or pasted beyond it is dropped.
 class DbMemo : public QPlainTextEdit, public DbTextEditor
 {
     Q_OBJECT
@@ -77,11 +79,18 @@ public:
     QString valueText() const override { return toPlainText(); }
     void setReadOnly(bool readOnly) override { QPlainTextEdit::setReadOnly(readOnly); }
     bool isReadOnly() const override { return QPlainTextEdit::isReadOnly(); }
+    int maxLength() const { return m_maxLength; } // 0: no limit
 
 protected:
     void setEditorText(const QString &text) override;
+    void fieldBound() override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // Drops what went beyond the limit; true when the text changed.
+    bool keepToLimit();
+    int m_maxLength = 0;
 };
 
 // Text typed through an input mask whose blanks show as "_". An untouched

@@ -73,6 +73,23 @@ public:
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 
+    Answer questionWithCancel(QWidget *parent, const QString &text, const QString &caption,
+                              Icon icon) override
+    {
+        QMessageBox box(boxIcon(icon), caption, text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
@@ -108,6 +125,12 @@ Dialogs *installedDialogs = nullptr;
 } // namespace
 
 Dialogs::~Dialogs() = default;
+
+Dialogs::Answer Dialogs::questionWithCancel(QWidget *parent, const QString &text,
+                                            const QString &caption, Icon icon)
+{
+    return question(parent, text, caption, icon) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+}
 
 Dialogs &Dialogs::instance()
 {

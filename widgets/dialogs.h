@@ -26,6 +26,10 @@ public:
     // translation is loaded). Closing it any other way answers No.
     virtual Answer question(QWidget *parent, const QString &text, const QString &caption,
                             Icon icon) = 0;
+    // A box with Yes, No and Cancel ("Evet"/"Hayır"/"İptal"). Closing it any
+    // other way answers Cancel.
+    virtual Answer questionWithCancel(QWidget *parent, const QString &text, const QString &caption,
+                                      Icon icon);
     // The chosen file's path, or an empty string if cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &filter) = 0;

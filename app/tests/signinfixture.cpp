@@ -1,9 +1,10 @@
 #include "signinfixture.h"
 
-#include "settings/settingspaths.h"
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
+#include "settings/settingspaths.h"
 
 #include <QDate>
 #include <QVariant>
@@ -24,7 +25,7 @@ fb::ConnectOptions at(const QString &path)
 void createDataFolder(const QString &dataFolder)
 {
     const QString catalogue = firmDatabasePath(dataFolder);
-    data::createCatalogueDatabase(catalogue);
+    data::testing::copyCatalogueDatabase(catalogue);
     {
         fb::Connection c;
         c.open(at(catalogue));
@@ -80,7 +81,7 @@ void createDataFolder(const QString &dataFolder)
     }
 
     const QString company = companyDatabasePath(dataFolder, QStringLiteral("FIRMA01"));
-    data::createCompanyDatabase(company);
+    data::testing::copyCompanyDatabase(company);
     {
         fb::Connection c;
         c.open(at(company));

@@ -6,6 +6,7 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "settings/settingspaths.h"
 #include "signinfixture.h"
 #include "ui/admin/firma.h"
@@ -78,7 +79,7 @@ void TestNewCompany::signInAfterRestart()
     m_settings = m_dir.filePath("Ayarlar");
     QVERIFY(QDir().mkpath(data + "/Bos_Data") && QDir().mkpath(m_settings));
     signin_fixture::createDataFolder(data);
-    data::createCompanyDatabase(emptyTemplatePath(data));
+    data::testing::copyCompanyDatabase(emptyTemplatePath(data));
     signin_fixture::writeDbSettings(m_settings, data);
     ScriptedDialogs dialogs;
 

@@ -4,7 +4,7 @@
 // folder, connected through its own company data module.
 
 #include "data/datamodul.h"
-#include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/testing/tempdatabase.h"
 
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ struct TempCompany
 
     explicit TempCompany(const QString &rows = {})
     {
-        createCompanyDatabase(path);
+        copyCompanyDatabase(path);
         module.connectCompany(path);
         if (!rows.isEmpty())
             module.Database.executeScript(rows);

@@ -55,9 +55,15 @@ private slots:
     void deletingAPersonDeletesTheirRows();
     void reportQueryTakesItsParameters();
     void lockConflictFailsAtOnceAndKeepsEditing();
+    void deletingAPersonWhoseRowsAnotherUserEdits_data();
+    void deletingAPersonWhoseRowsAnotherUserEdits();
+    void tooLongTextNamesTheField_data();
+    void tooLongTextNamesTheField();
     void anotherUsersChangeIsNeverOverwritten_data();
     void anotherUsersChangeIsNeverOverwritten();
     void valuesAsReadMatchWhatIsStored();
+    void blankTextIsWrittenAsNull_data();
+    void blankTextIsWrittenAsNull();
     void rowUndoneByARollbackIsNotSavedSilently();
     void catalogueSharesOneGenerator();
 };
@@ -282,6 +288,63 @@ void TestDataModules::lockConflictFailsAtOnceAndKeepsEditing()
     QCOMPARE(c.committed("select telefon from personel").toString(), QString("111"));
 }
 
+void TestDataModules::deletingAPersonWhoseRowsAnotherUserEdits_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("fixed asset") << "demirbas_zimmet";
+    QTest::newRow("protective equipment") << "kkd_zimmet";
+    QTest::newRow("training") << "isg";
+}
+
+// The database deletes a person's rows with the person: a row another user is
+// changing stops the delete, and the sentence says so instead of the engine's
+// internal names alone.
+void TestDataModules::deletingAPersonWhoseRowsAnotherUserEdits()
+{
+    QFETCH(QString, table);
+    Company c(QStringLiteral("insert into personel (id, adi_soyadi) values (1, 'Bir');"
+                             "insert into %1 (id, personel_id) values (1, 1);")
+                  .arg(table));
+    TFrm_DataModule second;
+    second.connectCompany(c.path);
+    fb::Statement change(second.Database, second.pFIBTransaction1,
+                         QStringLiteral("update %1 set personel_id = 1 where id = 1").arg(table));
+    change.execute(); // not committed: the row is held
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    const QString m = refusal([&] { p.remove(); });
+    QVERIFY2(
+        m.startsWith("Bu kayda bağlı satırları (örneğin kişinin zimmet ya da eğitim "
+                     "kayıtlarını) şu anda başka bir kullanıcı değiştiriyor; kayıt silinmedi."),
+        qPrintable(m));
+    QVERIFY2(m.contains("update conflicts with concurrent update"), qPrintable(m));
+    QCOMPARE(p.recordCount(), 1);
+}
+
+void TestDataModules::tooLongTextNamesTheField_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("new person") << true;
+    QTest::newRow("changed person") << false;
+}
+
+void TestDataModules::tooLongTextNamesTheField()
+{
+    QFETCH(bool, adding);
+    Company c("insert into personel (id, adi_soyadi) values (1, 'Bir');");
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    if (adding)
+        p.insert();
+    p.setFieldText("TCNO", QString(21, '1'));
+    const QString m = refusal([&] { p.post(); });
+    QVERIFY2(m.startsWith("\"T.C. Kimlik No\" alanına yazılan metin çok uzun: bu alan en çok 20 "
+                          "karakter alır, yazılan 21 karakter."),
+             qPrintable(m));
+    QVERIFY2(m.contains("string right truncation"), qPrintable(m)); // the engine's text below
+    QVERIFY(p.isEditing());
+}
+
 void TestDataModules::anotherUsersChangeIsNeverOverwritten_data()
 {
     QTest::addColumn<QString>("change");
@@ -366,7 +429,7 @@ void TestDataModules::valuesAsReadMatchWhatIsStored()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("FIRMA.FDB");
-    data::createCatalogueDatabase(path);
+    data::testing::copyCatalogueDatabase(path);
     otherUser(path, "insert into firma_tanim (id, firma_kodu, notlar) values (1, '01', 'not  ')");
     TFrm_DataModule_Firma f;
     f.connectCatalogue(path);
@@ -379,6 +442,46 @@ void TestDataModules::valuesAsReadMatchWhatIsStored()
     f.IBTransaction.commitRetaining();
     QCOMPARE(c.committed("select count(*) from personel").toInt(), 0);
     QCOMPARE(fb::testing::committedValue(path, "select count(*) from firma_tanim").toInt(), 0);
+}
+
+void TestDataModules::blankTextIsWrittenAsNull_data()
+{
+    // What is stored before, what is typed (null: the column is left alone,
+    // another column is changed), and whether a new person is added.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("blanks typed into a new person") << QString() << "   " << true;
+    QTest::newRow("tab and blanks typed into a new person") << QString() << " \t " << true;
+    QTest::newRow("blanks typed over a value") << "'KADIKÖY'"
+                                               << "  " << false;
+    QTest::newRow("untouched empty text") << "''" << QString() << false;
+    QTest::newRow("untouched blanks") << "'   '" << QString() << false;
+}
+
+// Text that is empty once trimmed is stored as NULL on every write, and the
+// update still finds the row as it was read.
+void TestDataModules::blankTextIsWrittenAsNull()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, adding);
+    Company c(adding ? QString()
+                     : QStringLiteral("insert into personel (id, adi_soyadi, adres) "
+                                      "values (1, 'AYŞE', %1);")
+                           .arg(stored));
+    auto &p = c.module.Tbl_Personel;
+    p.open();
+    if (adding)
+        p.insert();
+    if (typed.isNull())
+        p.setFieldText("TELEFON", "555");
+    else
+        p.setFieldText("ADRES", typed);
+    p.post();
+    c.module.pFIBTransaction1.commitRetaining();
+    QCOMPARE(c.committed("select count(*) from personel where adres is null").toInt(), 1);
+    QVERIFY(p.fieldValue("ADRES").isNull());
 }
 
 // A person added and posted, then undone by another unit's rollback while
@@ -402,7 +505,7 @@ void TestDataModules::catalogueSharesOneGenerator()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("FIRMA.FDB");
-    data::createCatalogueDatabase(path);
+    data::testing::copyCatalogueDatabase(path);
     TFrm_DataModule_Firma m;
     m.connectCatalogue(path);
     m.Tbl_Firma_Tanim.open();

@@ -89,6 +89,9 @@ private slots:
     void textIntoTimestampAndYesNo();
     void failedPostKeepsEditing();
     void deleteAndCancel();
+    void cancelledNewRecordReturnsToTheOneBefore_data();
+    void cancelledNewRecordReturnsToTheOneBefore();
+    void savedRecordStaysInViewUntilTheFilterChanges();
     void fullRefreshReturnsToSameKey();
     void rollbackRereadsBrowsingSets();
     void detailFollowsMaster();
@@ -287,6 +290,69 @@ void TestDataSet::deleteAndCancel()
     QCOMPARE(f.people->fieldValue("NAME").toString(), QString("ayşe güneş"));
     f.transaction->rollbackRetaining();
     QCOMPARE(f.people->recordCount(), 3); // the delete is undone and shown again
+}
+
+void TestDataSet::cancelledNewRecordReturnsToTheOneBefore_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("first") << 1 << QString() << false;
+    QTest::newRow("middle") << 2 << QString() << false;
+    QTest::newRow("under a filter") << 1 << "e" << false;
+    QTest::newRow("sorted by name") << 2 << QString() << true;
+}
+
+void TestDataSet::cancelledNewRecordReturnsToTheOneBefore()
+{
+    QFETCH(int, key);
+    QFETCH(QString, filter);
+    QFETCH(bool, sorted);
+    Fixture f;
+    f.people->open();
+    if (!filter.isEmpty())
+        f.people->setTextFilter({{f.people->fieldIndex("NAME"), filter}});
+    if (sorted)
+        f.people->sortByDisplayText(f.people->fieldIndex("NAME"));
+    QVERIFY(f.people->locate("ID", key));
+    const int row = f.people->currentIndex();
+    const int count = f.people->recordCount();
+    f.people->insert();
+    f.people->setFieldText("NAME", "vazgeçilecek");
+    f.people->cancel();
+    QCOMPARE(f.people->recordCount(), count);
+    QCOMPARE(f.people->keyValue().toInt(), key);
+    QCOMPARE(f.people->currentIndex(), row);
+}
+
+// Saving a record that the filter hides keeps it in view and current, so
+// that the user sees what was saved; the next filter decides afresh.
+void TestDataSet::savedRecordStaysInViewUntilTheFilterChanges()
+{
+    Fixture f;
+    f.people->open();
+    const int name = f.people->fieldIndex("NAME");
+    f.people->setTextFilter({{name, "e"}});
+    QCOMPARE(f.people->recordCount(), 2);
+    f.people->insert();
+    f.people->setFieldText("NAME", "Tuba");
+    f.people->post();
+    f.transaction->commitRetaining();
+    f.people->fullRefresh();
+    QCOMPARE(f.people->recordCount(), 3);
+    QCOMPARE(f.people->keyValue().toInt(), 4);
+    QCOMPARE(f.people->fieldText("NAME"), QString("Tuba"));
+    // An edit saved under the filter stays too.
+    QVERIFY(f.people->locate("ID", 1));
+    f.people->setFieldText("NAME", "Ali");
+    f.people->post();
+    f.people->fullRefresh();
+    QCOMPARE(f.people->recordCount(), 3);
+    QCOMPARE(f.people->keyValue().toInt(), 1);
+    f.people->setTextFilter({{name, "e"}});
+    QCOMPARE(f.people->recordCount(), 1);
+    f.people->clearFilter();
+    QCOMPARE(f.people->recordCount(), 4);
 }
 
 void TestDataSet::fullRefreshReturnsToSameKey()

@@ -5,7 +5,12 @@
 #include "fb/testing/tempdatabase.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace fb;
 
@@ -24,6 +29,8 @@ private slots:
     void generatorValuesAreNeverRolledBack();
     void errorsCarryTheEngineText_data();
     void errorsCarryTheEngineText();
+    void lockFolderIsTheDataFolders_data();
+    void lockFolderIsTheDataFolders();
     void tooLongTextIsRefused();
 };
 
@@ -223,37 +230,119 @@ void TestFb::generatorValuesAreNeverRolledBack()
 
 void TestFb::errorsCarryTheEngineText_data()
 {
+    // The file to open: "missing", "junk" (not a database), "damaged" (a
+    // database whose first page is overwritten) or "held" (open in another
+    // program); the Turkish sentence above, and the engine's text below it.
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("sentence");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing") << "NOPE.FDB" << QString() << "No such file or directory";
-    QTest::newRow("not a database") << "JUNK.FDB" << QString(5000, 'x') << "";
+    QTest::newRow("missing") << "missing"
+                             << "Veritabanı dosyası bulunamadı."
+                             << "No such file or directory";
+    QTest::newRow("not a database") << "junk"
+                                    << "Dosya bir veritabanı değil ya da bozulmuş."
+                                    << "JUNK.FDB";
+    QTest::newRow("damaged") << "damaged"
+                             << "Dosya bir veritabanı değil ya da bozulmuş."
+                             << "DAMAGED.FDB";
+    QTest::newRow("held by another program")
+        << "held"
+        << "Veritabanı dosyası şu anda başka bir program tarafından açık tutuluyor"
+        << "Database already opened with engine instance";
 }
 
 void TestFb::errorsCarryTheEngineText()
 {
     QFETCH(QString, file);
-    QFETCH(QString, content);
+    QFETCH(QString, sentence);
     QFETCH(QString, text);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(file);
-    if (!content.isNull()) {
+    testing::TempDatabase db(file.toUpper() + ".FDB");
+    const QString path = db.path();
+    QProcess other;
+    if (file == "missing") {
+        QVERIFY(QFile::remove(path));
+    } else if (file == "junk" || file == "damaged") {
         QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content.toUtf8());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (file == "junk")
+            QVERIFY(f.resize(0));
+        f.write(QByteArray(file == "junk" ? 5000 : 1024, 'x'));
+    } else {
+        // isql holds the file open through its own embedded engine; the file
+        // it touches says that it is attached.
+        const QString attached = db.folder() + "/attached";
+        other.start("isql-fb", {"-user", "SYSDBA", path});
+        QVERIFY(other.waitForStarted());
+        other.write(QString("shell touch %1;\n").arg(attached).toUtf8());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(attached), 10000);
     }
     Connection c;
-    ConnectOptions o;
-    o.database = path;
     try {
-        c.open(o);
+        c.open(db.options());
         QFAIL("opening must fail");
     } catch (const Error &e) {
-        QVERIFY(!e.message().isEmpty());
-        QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+        QVERIFY2(e.text().startsWith(sentence), qPrintable(e.message()));
+        QVERIFY2(e.detail().contains(text, Qt::CaseInsensitive), qPrintable(e.message()));
         QCOMPARE(QString::fromUtf8(e.what()), e.message());
     }
     QVERIFY(!c.isOpen());
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished());
+    }
+}
+
+// The engine's lock files go into the data folder, never into the shared
+// default folder: a data folder that is missing or that cannot take the
+// lock folder is refused with a sentence about the data folder.
+void TestFb::lockFolderIsTheDataFolders_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("usable") << "usable" << QString();
+    QTest::newRow("missing") << "missing"
+                             << "Veri klasörü bulunamadı";
+    QTest::newRow("read-only") << "read-only"
+                               << "Veri klasörüne yazılamıyor";
+}
+
+void TestFb::lockFolderIsTheDataFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    QString dataFolder = dir.filePath("veri");
+    if (folder != "missing")
+        QVERIFY(QDir().mkdir(dataFolder));
+    if (folder == "read-only") {
+        // Permission bits do not stop root: a folder of a read-only file system does.
+        if (::geteuid() == 0)
+            dataFolder = "/proc/self";
+        else
+            QVERIFY(QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QByteArray before = qgetenv("FIREBIRD_LOCK");
+    qunsetenv("FIREBIRD_LOCK");
+    QString refused;
+    try {
+        Connection::configureLockDirectory(dataFolder);
+    } catch (const Error &e) {
+        refused = e.message();
+    }
+    const QByteArray chosen = qgetenv("FIREBIRD_LOCK");
+    qputenv("FIREBIRD_LOCK", before);
+    if (sentence.isEmpty()) {
+        QCOMPARE(refused, QString());
+        QCOMPARE(QString::fromLocal8Bit(chosen), QDir(dataFolder).filePath(".firebird-lock"));
+        QVERIFY(QFileInfo(QString::fromLocal8Bit(chosen)).isDir());
+    } else {
+        QVERIFY2(refused.startsWith(sentence), qPrintable(refused));
+        QVERIFY(refused.contains(dataFolder));
+        QVERIFY(chosen.isEmpty()); // nothing chosen: no connection is tried with a default
+        QVERIFY(!QFileInfo::exists(dir.filePath("veri/.firebird-lock")) || folder == "usable");
+    }
+    if (folder == "missing")
+        QVERIFY(!QFileInfo::exists(dataFolder)); // a mistyped folder is not created
 }
 
 void TestFb::tooLongTextIsRefused()

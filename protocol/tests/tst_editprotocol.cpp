@@ -104,7 +104,7 @@ void TestEditProtocol::listEditorForm()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("FIRMA.FDB");
-    data::createCatalogueDatabase(path);
+    data::testing::copyCatalogueDatabase(path);
     TFrm_DataModule_Firma m;
     m.connectCatalogue(path);
     m.Tbl_Kullanici.open();

@@ -1,6 +1,7 @@
 #include "ui/main/anaform.h"
 
 #include "data/datamodul.h"
+#include "protocol/editprotocol.h"
 #include "protocol/keyboard.h"
 #include "settings/settingspaths.h"
 #include "ui/admin/firma.h"
@@ -260,24 +261,60 @@ void TFRMANAFORM::FormShow()
     Frm_DataModule->Tbl_IsTipi.open();
 }
 
-bool TFRMANAFORM::postPendingEdits()
+bool TFRMANAFORM::settlePendingRecords()
 {
     if (!Frm_DataModule || !Frm_DataModule->Database.isOpen())
         return true;
+    QList<protocol::EditorPanelUnit *> units;
+    for (protocol::EditorPanelUnit *u : findChildren<protocol::EditorPanelUnit *>())
+        if (u->isAddingOrEditing())
+            units << u;
     auto &m = *Frm_DataModule;
+    QList<ds::DataSet *> editing;
     for (ds::DataSet *d : {&m.Tbl_Personel, &m.Tbl_Demirbas, &m.Tbl_KKD, &m.Tbl_isg, &m.Tbl_Arac,
-                           &m.Tbl_Arac_Hareket, &m.Tbl_IsTipi}) {
-        if (d->isEditing() && !guarded(this, [d] { d->post(); }))
-            return false;
+                           &m.Tbl_Arac_Hareket, &m.Tbl_IsTipi})
+        if (d->isEditing())
+            editing << d;
+    if (units.isEmpty() && editing.isEmpty())
+        return true;
+    const Dialogs::Answer answer = Dialogs::instance().questionWithCancel(
+        this,
+        QStringLiteral("Eklenen ya da değiştirilen bir kayıt henüz kaydedilmedi. Değişiklikler "
+                       "kaydedilsin mi?"),
+        QStringLiteral("Uyarı"), Dialogs::Icon::Question);
+    if (answer == Dialogs::Answer::Yes) {
+        for (protocol::EditorPanelUnit *u : units) {
+            // On its own tab, so that what its Save says is seen in place.
+            for (QObject *o = u->parent(); o; o = o->parent()) {
+                auto *page = qobject_cast<QWidget *>(o);
+                if (page && cxPageControl1->indexOf(page) >= 0) {
+                    cxPageControl1->setCurrentWidget(page);
+                    break;
+                }
+            }
+            if (!u->save())
+                return false;
+        }
+        for (ds::DataSet *d : editing)
+            if (d->isEditing() && !guarded(this, [d] { d->post(); }))
+                return false;
+        return true;
     }
-    return true;
+    if (answer == Dialogs::Answer::No) {
+        for (protocol::EditorPanelUnit *u : units)
+            u->dropPending();
+        for (ds::DataSet *d : editing)
+            d->cancel();
+        return true;
+    }
+    return false;
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent *event)
 {
-    // What is typed into a record is posted, and committed when the
-    // connection closes; a post that fails keeps the window open.
-    if (!postPendingEdits()) {
+    // A record being added or changed is saved or dropped as the user says;
+    // what was posted before is committed when the connection closes.
+    if (!settlePendingRecords()) {
         event->ignore();
         return;
     }
@@ -298,7 +335,7 @@ void TFRMANAFORM::dxBarLargeButton1Click()
                                      QStringLiteral("Uyarı"),
                                      Dialogs::Icon::Information) != Dialogs::Answer::Yes)
         return;
-    if (!postPendingEdits())
+    if (!settlePendingRecords())
         return;
     const bool closedConnection = guarded(this, [] {
         if (Frm_DataModule)

@@ -69,9 +69,12 @@ private:
 
     void FormShow();
     void buildListTabs();
-    // Posts what is being typed into any company record, so that closing
-    // loses nothing; false when a post failed (its error is shown).
-    bool postPendingEdits();
+    // Before the program ends: when a record is being added or changed (a
+    // tab Adding or Editing, a value typed into a grid cell), asks whether to
+    // save it. Evet saves through the tab's own Save (or posts the cell),
+    // Hayır drops it, İptal keeps the program open. False when the program
+    // must stay open: İptal, or a save that failed (its error is shown).
+    bool settlePendingRecords();
     static bool shiftHeld();
 
     DataGrid *m_aracListe = nullptr;

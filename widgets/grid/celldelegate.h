@@ -88,6 +88,11 @@ public:
             case fb::Kind::Time:
                 e->setInputMask(QStringLiteral("00:00;_"));
                 break;
+            case fb::Kind::Text:
+                // As long as the column takes, no longer.
+                if (d->dataSet->field(field).charLength > 0)
+                    e->setMaxLength(d->dataSet->field(field).charLength);
+                break;
             default:
                 break;
             }

@@ -74,6 +74,18 @@ public:
         return answers.takeFirst();
     }
 
+    // Asked with an empty queue, it answers Cancel.
+    Answer questionWithCancel(QWidget *parent, const QString &text, const QString &caption,
+                              Icon icon) override
+    {
+        calls.append({Kind::Question, parent, text, caption, icon, {}, {}, {}});
+        if (answers.isEmpty()) {
+            ++unanswered;
+            return Answer::Cancel;
+        }
+        return answers.takeFirst();
+    }
+
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
     {
         calls.append({Kind::OpenFile, parent, {}, caption, Icon::None, filter, {}, {}});

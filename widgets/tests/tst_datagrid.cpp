@@ -184,6 +184,7 @@ private slots:
     void refusedPostKeepsRecordFocusAndFilter();
     void keyboardSkipsColumnsThatCannotTakeFocus();
 
+    void inPlaceTextTakesTheColumnsLength();
     void inPlaceDateEditPostsWhenRowChanges_data();
     void inPlaceDateEditPostsWhenRowChanges();
     void badDateShowsMessageAndPostsNothing_data();
@@ -561,6 +562,28 @@ void TestDataGrid::keyboardSkipsColumnsThatCannotTakeFocus()
 
 // ---------------------------------------------------------------------------
 // In-place editing
+
+// A text cell's editor takes no more than its column holds, so the save
+// never meets "string right truncation".
+void TestDataGrid::inPlaceTextTakesTheColumnsLength()
+{
+    Fixture f;
+    ScriptedDialogs dialogs;
+    QList<GridColumn> columns = testColumns();
+    columns[City].editable = true;
+    f.grid->setColumns(columns);
+    QVERIFY(f.showActive());
+    f.clickCell(0, City);
+    QLineEdit *editor = focusedEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QString("ÇAĞLAYAN").repeated(5));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QVERIFY(dialogs.calls.isEmpty());
+    QCOMPARE(f.people->currentIndex(), 1);
+    QCOMPARE(f.stored("select city from p where id = 1").toString(),
+             QString("ÇAĞLAYAN").repeated(5).left(30));
+}
 
 void TestDataGrid::inPlaceDateEditPostsWhenRowChanges_data()
 {

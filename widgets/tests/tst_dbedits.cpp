@@ -190,6 +190,8 @@ private slots:
     void typingEditsAndWrites_data();
     void typingEditsAndWrites();
     void typingIntoAnEmptySetBeginsARecord();
+    void textEditorsTakeTheirColumnsLength_data();
+    void textEditorsTakeTheirColumnsLength();
     void badInputShowsMessageAndWritesNothing_data();
     void badInputShowsMessageAndWritesNothing();
     void deleteClearsWholeValue_data();
@@ -321,6 +323,41 @@ void TestDbEdits::typingEditsAndWrites()
     f.people->fullRefresh();
     QCOMPARE(f.value(field.toLatin1()).toString(), expected.toString());
     QCOMPARE(f.value("AD").toString(), editor == "ad" ? expected.toString() : "ŞÜKRÜ");
+}
+
+void TestDbEdits::textEditorsTakeTheirColumnsLength_data()
+{
+    // The editor, its column's length, and how the text arrives.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("line edit, typed") << "ad" << 20 << false;
+    QTest::newRow("memo, typed") << "adres" << 200 << false;
+    QTest::newRow("memo, pasted") << "adres" << 200 << true;
+    QTest::newRow("combo, typed") << "kan" << 10 << false;
+}
+
+void TestDbEdits::textEditorsTakeTheirColumnsLength()
+{
+    QFETCH(QString, editor);
+    QFETCH(int, limit);
+    QFETCH(bool, pasted);
+    Fixture f;
+    Panel p(f);
+    QWidget *w = p.editor(editor);
+    const QString text = QString("ÇAĞ").repeated(limit); // three times too long
+    if (pasted) {
+        QApplication::clipboard()->setText(text);
+        retype(w, "A");
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        retype(w, text);
+    }
+    QCOMPARE(f.value(editor.toUpper().toLatin1()).toString().size(), limit);
+    QCOMPARE(dynamic_cast<DbTextEditor *>(dynamic_cast<DbEditor *>(w))->valueText().size(), limit);
+    f.people->post(); // fits: no "string right truncation" at the save
+    f.transaction->commitRetaining();
+    QVERIFY(f.dialogs.calls.isEmpty());
 }
 
 void TestDbEdits::typingIntoAnEmptySetBeginsARecord()

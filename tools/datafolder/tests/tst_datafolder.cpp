@@ -5,6 +5,7 @@
 #include "datafolder.h"
 
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
 #include "settings/settingspaths.h"
@@ -146,7 +147,7 @@ private:
     QString newCompanyDatabase(const QString &name)
     {
         const QString path = m_dir.filePath(name + ".FDB");
-        data::createCompanyDatabase(path);
+        data::testing::copyCompanyDatabase(path);
         return path;
     }
 };
@@ -651,7 +652,7 @@ void TestDataFolder::demoRefusesBadSizes()
     QFETCH(int, photos);
     QFETCH(QString, message);
     const QString path = m_dir.filePath(QString("BOYUT_%1.FDB").arg(QTest::currentDataTag()));
-    data::createCompanyDatabase(path);
+    data::testing::copyCompanyDatabase(path);
     try {
         fillDemo(path, DemoSize{people, vehicles, cards, photos, 1, false});
         QFAIL("bad sizes were accepted");

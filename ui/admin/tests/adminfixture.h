@@ -6,6 +6,7 @@
 
 #include "data/datamodul_firma.h"
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/testing/tempdatabase.h"
 #include "settings/settingspaths.h"
 #include "ui/admin/listeditorwindow.h"
@@ -37,17 +38,8 @@ struct Fixture
     {
         QDir().mkpath(data + "/Bos_Data");
         QDir().mkpath(settings);
-        // Creating a database takes seconds on a slow disk: the two empty
-        // ones are made once per test program and copied for each case.
-        static QTemporaryDir made;
-        static const bool ready = [] {
-            data::createCatalogueDatabase(made.filePath("FIRMA.FDB"));
-            data::createCompanyDatabase(made.filePath("DATA.FDB"));
-            return true;
-        }();
-        Q_UNUSED(ready);
-        QFile::copy(made.filePath("FIRMA.FDB"), catalogue);
-        QFile::copy(made.filePath("DATA.FDB"), emptyTemplatePath(data));
+        data::testing::copyCatalogueDatabase(catalogue);
+        data::testing::copyCompanyDatabase(emptyTemplatePath(data));
         writeDataFolder(settings, data);
         module.connectCatalogue(catalogue);
         if (!rows.isEmpty())

@@ -3,7 +3,7 @@
 // states, steps and messages, the keyboard habits and the closing steps.
 
 #include "data/datamodul.h"
-#include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 #include "protocol/editprotocol.h"
@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <memory>
 
+Q_DECLARE_METATYPE(Dialogs::Answer)
+
 using Icon = Dialogs::Icon;
 using Kind = ScriptedDialogs::Kind;
 
@@ -38,7 +40,7 @@ struct Window
 
     explicit Window(const QString &rows = {})
     {
-        data::createCompanyDatabase(path);
+        data::testing::copyCompanyDatabase(path);
         module = std::make_unique<TFrm_DataModule>();
         module->connectCompany(path);
         if (!rows.isEmpty())
@@ -118,7 +120,9 @@ private slots:
     void enterActsAsTabAndLettersAreCapitals();
     void deleteKeyClearsTheWholeAddress();
     void exitAsksFirst();
-    void closeBoxKeepsWhatWasTyped();
+    void closingWithAPendingRecordAsks_data();
+    void closingWithAPendingRecordAsks();
+    void saveUnderAFilterStaysOnTheSavedPerson();
     void closingStoresVehicleListLayoutWithoutFilter();
     void aboutWindow();
     void personButtonsGuardAnEmptyRegister();
@@ -198,6 +202,7 @@ void TestAnaForm::saveRightAfterAddStoresTheKeyOnly()
 void TestAnaForm::cancelAfterAddWritesNothingAndLeavesAGap()
 {
     Window w(twoPeople);
+    w.personel().first();
     w.tab->cxButton1->click();
     QTest::keyClicks(w.tab->cxDBTextEdit1, "gecici");
     w.tab->cxButton5->click();
@@ -205,6 +210,9 @@ void TestAnaForm::cancelAfterAddWritesNothingAndLeavesAGap()
     QCOMPARE(w.states(), QString("111000"));
     QCOMPARE(w.personel().recordCount(), 2);
     QCOMPARE(w.committed("select count(*) from personel").toInt(), 2);
+    // Back on the person who was current before the add.
+    QCOMPARE(w.personel().keyValue().toInt(), 1);
+    QCOMPARE(w.tab->cxGrid1->focusedRow(), 0);
     w.tab->cxButton1->click();
     QCOMPARE(w.personel().keyValue().toInt(), 4); // 3 was drawn and is not used again
 }
@@ -426,15 +434,105 @@ void TestAnaForm::exitAsksFirst()
     QCOMPARE(w.committed("select telefon from personel where id = 1").toString(), QString("0532"));
 }
 
-void TestAnaForm::closeBoxKeepsWhatWasTyped()
+void TestAnaForm::closingWithAPendingRecordAsks_data()
 {
+    // How the window is closed, what is pending ("adding", "editing", "cell":
+    // a date typed into a grid cell, "nothing"), and the answer to the question.
+    QTest::addColumn<bool>("exitButton");
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<Dialogs::Answer>("answer");
+    using A = Dialogs::Answer;
+    QTest::newRow("close box, adding, Evet") << false << "adding" << A::Yes;
+    QTest::newRow("close box, adding, Hayır") << false << "adding" << A::No;
+    QTest::newRow("close box, adding, İptal") << false << "adding" << A::Cancel;
+    QTest::newRow("close box, editing, Hayır") << false << "editing" << A::No;
+    QTest::newRow("close box, cell, Hayır") << false << "cell" << A::No;
+    QTest::newRow("exit, editing, Evet") << true << "editing" << A::Yes;
+    QTest::newRow("exit, editing, Hayır") << true << "editing" << A::No;
+    QTest::newRow("exit, adding, İptal") << true << "adding" << A::Cancel;
+    QTest::newRow("close box, nothing pending") << false << "nothing" << A::Cancel;
+}
+
+// A record being added or changed is never saved silently at the end of the
+// program: the user says whether to save it.
+void TestAnaForm::closingWithAPendingRecordAsks()
+{
+    QFETCH(bool, exitButton);
+    QFETCH(QString, pending);
+    QFETCH(Dialogs::Answer, answer);
     Window w(twoPeople);
-    w.tab->cxButton1->click();
-    QTest::keyClicks(w.tab->cxDBTextEdit1, "yeni");
-    QVERIFY(w.main->close());
+    w.personel().first();
+    if (pending == "adding") {
+        w.tab->cxButton1->click();
+        QTest::keyClicks(w.tab->cxDBTextEdit1, "yeni");
+    } else if (pending == "editing") {
+        w.tab->cxButton2->click();
+        QTest::keyClicks(w.widget("cxDBTextEdit3"), "0532"); // Telefon
+    } else if (pending == "cell") {
+        w.personel().setFieldText("SRC", "01.02.2030"); // what the cell's editor writes
+    }
+    if (exitButton)
+        w.dialogs.answers << Dialogs::Answer::Yes; // "Programdan çıkmak istiyor musunuz?"
+    if (pending != "nothing")
+        w.dialogs.answers << answer;
+    if (exitButton)
+        w.main->dxBarLargeButton1->click();
+    else
+        w.main->close();
+    QCOMPARE(w.dialogs.unanswered, 0);
+    QVERIFY(w.dialogs.answers.isEmpty());
+    if (answer == Dialogs::Answer::Cancel && pending != "nothing") {
+        QVERIFY(w.main->isVisible()); // the program stays, the record still pending
+        QVERIFY(w.module->Database.isOpen());
+        QCOMPARE(w.states(), QString("100111"));
+        QVERIFY(w.personel().isEditing());
+        return;
+    }
+    const auto q = w.dialogs.callsOf(Kind::Question);
+    QCOMPARE(q.size(), (exitButton ? 1 : 0) + (pending == "nothing" ? 0 : 1));
+    if (pending != "nothing") {
+        QCOMPARE(q.last().text, QString("Eklenen ya da değiştirilen bir kayıt henüz kaydedilmedi. "
+                                        "Değişiklikler kaydedilsin mi?"));
+        QCOMPARE(q.last().caption, QString("Uyarı"));
+    }
+    QVERIFY(!w.main->isVisible());
     w.module.reset(); // the program ends: the connection closes and commits
-    QCOMPARE(w.committed("select adi_soyadi from personel where id = 3").toString(),
-             QString("YENİ"));
+    const bool saved = answer == Dialogs::Answer::Yes;
+    QCOMPARE(w.committed("select count(*) from personel").toInt(),
+             pending == "adding" && saved ? 3 : 2);
+    QCOMPARE(w.committed("select coalesce(telefon, '-') || '/' || coalesce(src, '-') "
+                         "from personel where id = 1")
+                 .toString(),
+             pending == "editing" && saved ? QString("0532/-") : QString("-/-"));
+    if (saved)
+        QVERIFY(w.messages().contains("Bilgiler Kayıt Edildi.")); // the tab's own Save
+}
+
+void TestAnaForm::saveUnderAFilterStaysOnTheSavedPerson()
+{
+    Window w(R"(
+        insert into personel (id, adi_soyadi, adres) values (1, 'AYŞE', 'İSTANBUL');
+        insert into personel (id, adi_soyadi, adres) values (2, 'ŞÜKRÜ', 'ANKARA');
+        insert into personel (id, adi_soyadi, adres) values (3, 'ALİ', 'İSTANBUL');
+        set generator gen_personel_id to 3;
+    )");
+    DataGrid *grid = w.tab->cxGrid1;
+    grid->setFilterText(grid->columnIndex("cxGridDBBandedTableView1ADRES"), "İSTANBUL");
+    QCOMPARE(w.personel().recordCount(), 2);
+    w.tab->cxButton1->click();
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "zeynep");
+    w.widget("cxDBMemo1")->setFocus();
+    QTest::keyClicks(w.widget("cxDBMemo1"), "izmir");
+    w.tab->cxButton4->click();
+    QCOMPARE(w.messages(), QStringList{"Bilgiler Kayıt Edildi."});
+    // The saved person stays in view and current, in the grid and the panel.
+    QCOMPARE(w.personel().keyValue().toInt(), 4);
+    QCOMPARE(w.personel().recordCount(), 3);
+    QCOMPARE(grid->focusedRow(), w.personel().currentIndex());
+    QCOMPARE(static_cast<QLineEdit *>(w.tab->cxDBTextEdit1)->text(), QString("ZEYNEP"));
+    // Until the filter changes.
+    grid->setFilterText(grid->columnIndex("cxGridDBBandedTableView1ADRES"), "İSTANBU");
+    QCOMPARE(w.personel().recordCount(), 2);
 }
 
 void TestAnaForm::closingStoresVehicleListLayoutWithoutFilter()
@@ -467,14 +565,21 @@ void TestAnaForm::closingStoresVehicleListLayoutWithoutFilter()
 void TestAnaForm::aboutWindow()
 {
     Window w;
-    QTimer::singleShot(0, [] {
+    // The answerer sets the flag only when it found the window it expected,
+    // so a window that never opens fails the test.
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
         QWidget *about = QApplication::activeModalWidget();
-        QVERIFY(about);
-        QCOMPARE(about->objectName(), QString("FRMHAKKINDA"));
-        QCOMPARE(about->size(), QSize(369, 314));
+        if (!about)
+            return;
+        seen = QStringLiteral("%1 %2x%3")
+                   .arg(about->objectName())
+                   .arg(about->width())
+                   .arg(about->height());
         QTest::keyClick(about, Qt::Key_Escape);
     });
     w.main->dxBarLargeButton10->click();
+    QCOMPARE(seen, QString("FRMHAKKINDA 369x314"));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
