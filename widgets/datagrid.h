@@ -20,7 +20,10 @@
 // - Cells of editable columns open their editor as soon as they take the
 //   focus; text is written into the current record and posted when the focus
 //   leaves the row. Columns that cannot take the focus are skipped by the
-//   keyboard.
+//   keyboard. Date cells open a calendar on demand (the editor's button, F4
+//   or Alt+Down). Text that does not convert (a date that does not exist)
+//   is refused with a message and stays in its editor to be corrected; the
+//   focus stays on its row.
 // - The layout (order, visibility, widths, alignment, sort) is stored in and
 //   restored from an INI file; the filter is not stored.
 //
@@ -54,10 +57,11 @@ struct GridColumn
     bool focusable = true; // false: the keyboard skips it and it never opens an editor
     bool editable = false; // opens an editor when the cell takes the focus
     Summary footer = Summary::None;
-    bool grouped = false;    // numbers shown with "." thousands
-    bool masked = false;     // texts shown as mask characters (passwords); no header filter
-    QIcon icon;              // drawn in every row (a column without a field)
-    bool fixedWidth = false; // keeps its width when the columns fill the grid's width
+    bool grouped = false;      // numbers shown with "." thousands
+    bool masked = false;       // texts shown as mask characters (passwords); no header filter
+    QIcon icon;                // drawn in every row (a column without a field)
+    bool fixedWidth = false;   // keeps its width when the columns fill the grid's width
+    bool deleteClears = false; // Delete in the cell's editor empties the whole value
 };
 
 // The grid as the user sees it, for a spreadsheet export: visible columns in
@@ -105,6 +109,11 @@ public:
     void setColumnsFillWidth(bool fill);
     bool columnsFillWidth() const;
 
+    // Enter in a cell's editor writes the cell and moves to the next
+    // focusable cell (the row's next one, or the first of the next row).
+    void setEnterMovesToNextCell(bool on);
+    bool enterMovesToNextCell() const;
+
     void setRowHeight(int height);
     int rowHeight() const;
     void setHeaderHeight(int height);
@@ -114,6 +123,9 @@ public:
 
     // The focused row: the data set's current record (-1 when none).
     int focusedRow() const;
+    // Gives the grid the keyboard focus on a cell (row: a visible row, which
+    // becomes the current record); an editable cell opens its editor.
+    void focusCell(int row, int column);
 
     // Filter row: one box per column above the rows.
     void setFilterRowVisible(bool visible);

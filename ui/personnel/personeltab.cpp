@@ -1,8 +1,9 @@
 #include "personeltab.h"
 
 #include "data/datamodul.h"
-#include "ui/lists/excelexport.h"
 #include "protocol/editprotocol.h"
+#include "ui/lists/excelexport.h"
+#include "ui/personnel/zimmet.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
 #include "widgets/dbimage.h"
@@ -284,28 +285,17 @@ void TPersonelTab::cxGridDBBandedTableView1FocusedRecordChanged()
     m_unit->focusedRowChanged();
 }
 
-bool TPersonelTab::personGuard()
-{
-    if (Frm_DataModule->Tbl_Personel.recordCount() <= 0) {
-        showPlain(QStringLiteral("Kayıt bulunamadı !"), this);
-        return false;
-    }
-    return true;
-}
-
-// The hand-out and training windows open here once they exist; until then the
-// buttons keep the register's guard.
 void TPersonelTab::cxButton6Click()
 {
-    personGuard();
+    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Demirbas, this);
 }
 void TPersonelTab::cxButton7Click()
 {
-    personGuard();
+    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Kkd, this);
 }
 void TPersonelTab::cxButton8Click()
 {
-    personGuard();
+    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Isg, this);
 }
 
 void TPersonelTab::cxButton25Click()

@@ -49,8 +49,6 @@ public:
 
 private:
     QWidget *buildPanel();
-    // The per-person windows' guard: an empty register opens nothing.
-    bool personGuard();
 
     protocol::EditorPanelUnit *m_unit = nullptr;
 };
