@@ -188,6 +188,7 @@ private slots:
     void inPlaceDateEditPostsWhenRowChanges();
     void badDateShowsMessageAndPostsNothing_data();
     void badDateShowsMessageAndPostsNothing();
+    void enterMovesToTheNextCellThenTheNextRow();
 
     void layoutRoundTrip();
     void layoutRestoreWithoutUsableFileChangesNothing_data();
@@ -660,6 +661,33 @@ void TestDataGrid::badDateShowsMessageAndPostsNothing()
     QCOMPARE(f.people->currentIndex(), 1);
     QCOMPARE(f.stored("select born from p where id = 1"), QVariant(QDate(2001, 2, 28)));
     QCOMPARE(dialogs.callsOf(Kind::Message).size(), 1);
+}
+
+void TestDataGrid::enterMovesToTheNextCellThenTheNextRow()
+{
+    Fixture f;
+    ScriptedDialogs dialogs;
+    QList<GridColumn> columns = testColumns();
+    columns[City].editable = true;
+    f.grid->setColumns(columns);
+    f.grid->setEnterMovesToNextCell(true);
+    QVERIFY(f.showActive());
+    f.grid->focusCell(0, City);
+    QLineEdit *editor = focusedEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "BURSA");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // On to the row's next cell that takes the focus (Km does not).
+    QCOMPARE(f.grid->view()->currentIndex(), f.cell(0, Born));
+    QVERIFY(focusedEditor() && focusedEditor() != editor);
+    QCOMPARE(f.people->fieldText("CITY"), QString("BURSA"));
+    QTest::keyClick(focusedEditor(), Qt::Key_Return);
+    // The row's end: the next row's first such cell; the row left is posted.
+    QCOMPARE(f.grid->view()->currentIndex(), f.cell(1, City));
+    QCOMPARE(f.people->currentIndex(), 1);
+    QCOMPARE(f.stored("select city from p where id = 1").toString(), QString("BURSA"));
+    QVERIFY(dialogs.calls.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
