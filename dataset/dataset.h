@@ -16,8 +16,7 @@
 // - a post re-reads the row, so values the database computes come back;
 // - moving to another record posts a pending one, and drops a new record into
 //   which nothing was entered;
-// - a detail data set re-runs when its master's current record changes; a
-//   record it was editing is dropped then, not posted;
+// - a detail data set re-runs when its master's current record changes;
 // - a filter set from outside decides which rows are seen: record count,
 //   moves and views follow it.
 //

@@ -1,9 +1,9 @@
 #include "personeltab.h"
+#include "zimmet.h"
 
 #include "data/datamodul.h"
-#include "protocol/editprotocol.h"
 #include "ui/lists/excelexport.h"
-#include "ui/personnel/zimmet.h"
+#include "protocol/editprotocol.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
 #include "widgets/dbimage.h"
@@ -285,17 +285,30 @@ void TPersonelTab::cxGridDBBandedTableView1FocusedRecordChanged()
     m_unit->focusedRowChanged();
 }
 
+bool TPersonelTab::personGuard()
+{
+    if (Frm_DataModule->Tbl_Personel.recordCount() <= 0) {
+        showPlain(QStringLiteral("Kayıt bulunamadı !"), this);
+        return false;
+    }
+    return true;
+}
+
+// The hand-out and training windows, for the focused person.
 void TPersonelTab::cxButton6Click()
 {
-    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Demirbas, this);
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Demirbas, this);
 }
 void TPersonelTab::cxButton7Click()
 {
-    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Kkd, this);
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Kkd, this);
 }
 void TPersonelTab::cxButton8Click()
 {
-    TFrm_Zimmet::open(TFrm_Zimmet::Kind::Isg, this);
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Isg, this);
 }
 
 void TPersonelTab::cxButton25Click()

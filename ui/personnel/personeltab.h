@@ -49,6 +49,8 @@ public:
 
 private:
     QWidget *buildPanel();
+    // The per-person windows' guard: an empty register opens nothing.
+    bool personGuard();
 
     protocol::EditorPanelUnit *m_unit = nullptr;
 };

@@ -115,11 +115,8 @@ const QString addingPersonText =
 
 void TFrm_Zimmet::open(Kind kind, QWidget *over)
 {
+    // An empty register is the caller's guard ("Kayıt bulunamadı !").
     const ds::DataSet &personel = Frm_DataModule->Tbl_Personel;
-    if (personel.recordCount() <= 0) {
-        showPlain(QStringLiteral("Kayıt bulunamadı !"), over);
-        return;
-    }
     // A row for a person who is not stored yet would point at nobody (the
     // database refuses it, or it is lost with the person's "Vazgeç").
     if (personel.state() == ds::DataSet::State::Insert) {

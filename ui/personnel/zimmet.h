@@ -31,11 +31,11 @@ class TFrm_Zimmet : public ModalWindow
 public:
     enum class Kind { Demirbas, Kkd, Isg };
 
-    // What the register's buttons do: with no person, or while a person is
-    // being added and not yet saved, a message and nothing more; else the
-    // window is made, its data set re-opened for the person now current, and
-    // the window shown modally and destroyed when it closes. over is the
-    // window it is centred over.
+    // What the register's buttons do once the register has a person: while
+    // a person is being added and not yet saved, a message and nothing more;
+    // else the window is made, its data set re-opened for the person now
+    // current, and the window shown modally and destroyed when it closes.
+    // over is the window it is centred over.
     static void open(Kind kind, QWidget *over);
 
     explicit TFrm_Zimmet(Kind kind, QWidget *parent = nullptr);
