@@ -56,12 +56,13 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool focusable = true; // false: the keyboard skips it and it never opens an editor
     bool editable = false; // opens an editor when the cell takes the focus
+    // Delete in the cell's editor empties the whole value.
+    bool deleteClears = false;
     Summary footer = Summary::None;
-    bool grouped = false;      // numbers shown with "." thousands
-    bool masked = false;       // texts shown as mask characters (passwords); no header filter
-    QIcon icon;                // drawn in every row (a column without a field)
-    bool fixedWidth = false;   // keeps its width when the columns fill the grid's width
-    bool deleteClears = false; // Delete in the cell's editor empties the whole value
+    bool grouped = false;    // numbers shown with "." thousands
+    bool masked = false;     // texts shown as mask characters (passwords); no header filter
+    QIcon icon;              // drawn in every row (a column without a field)
+    bool fixedWidth = false; // keeps its width when the columns fill the grid's width
 };
 
 // The grid as the user sees it, for a spreadsheet export: visible columns in

@@ -98,10 +98,6 @@ public:
             case fb::Kind::Time:
                 e->setInputMask(QStringLiteral("00:00;_"));
                 break;
-            case fb::Kind::Text:
-                if (const int limit = d->dataSet->field(field).charLength; limit > 0)
-                    e->setMaxLength(limit);
-                break;
             default:
                 break;
             }
