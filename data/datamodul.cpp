@@ -66,17 +66,19 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     data::configure(Tbl_Personel,
                     {"PERSONEL", personelColumns, true, "SELECT * from personel",
                      "SELECT * from personel WHERE PERSONEL.ID = :OLD_ID", "GEN_PERSONEL_ID"});
-    data::configure(Tbl_Demirbas, {"DEMIRBAS_ZIMMET", zimmetColumns, false,
-                                   "SELECT * from demirbas_zimmet where personel_id=:id",
-                                   "SELECT * from demirbas_zimmet where(  personel_id=:id) and (  "
-                                   "DEMIRBAS_ZIMMET.ID = :OLD_ID)",
-                                   "GEN_DEMIRBAS_ZIMMET_ID"});
+    data::configure(Tbl_Demirbas,
+                    {"DEMIRBAS_ZIMMET", zimmetColumns, false,
+                     "SELECT * from demirbas_zimmet where personel_id=:id order by id",
+                     "SELECT * from demirbas_zimmet where(  personel_id=:id) and (  "
+                     "DEMIRBAS_ZIMMET.ID = :OLD_ID)",
+                     "GEN_DEMIRBAS_ZIMMET_ID"});
     data::configure(Tbl_KKD, {"KKD_ZIMMET", zimmetColumns, false,
-                              "SELECT * from KKD_ZIMMET where personel_id=:id",
+                              "SELECT * from KKD_ZIMMET where personel_id=:id order by id",
                               "SELECT * from KKD_ZIMMET where(  personel_id=:id) and (  "
                               "KKD_ZIMMET.ID = :OLD_ID)",
                               "GEN_KKD_ZIMMET_ID"});
-    data::configure(Tbl_isg, {"ISG", isgColumns, false, "SELECT * from isg where personel_id=:id",
+    data::configure(Tbl_isg, {"ISG", isgColumns, false,
+                              "SELECT * from isg where personel_id=:id order by id",
                               "SELECT * from isg where(  personel_id=:id) and (  ISG.ID = :OLD_ID)",
                               "GEN_ISG_ID"});
     for (ds::DataSet *detail : {&Tbl_Demirbas, &Tbl_KKD, &Tbl_isg})

@@ -595,8 +595,8 @@ void DataSet::masterChanged()
     const QVariant snapshot = masterKeySnapshot();
     if (snapshot == m_masterSnapshot)
         return;
-    if (isEditing())
-        setCurrentInternal(m_current, true);
+    // A record still in editing belonged to the master's previous record: it
+    // is dropped with the rows, not posted behind the user's back.
     close();
     open();
 }

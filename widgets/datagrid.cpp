@@ -327,6 +327,37 @@ void DataGrid::Private::flushEditor()
         writeCell(editorIndex, editorText(editor));
 }
 
+QModelIndex DataGrid::Private::nextCell(const QModelIndex &index) const
+{
+    if (!model || !index.isValid())
+        return {};
+    auto firstFrom = [&](int row, int fromVisual) {
+        for (int v = fromVisual; v < header->count(); ++v) {
+            const int c = header->logicalIndex(v);
+            if (!header->isSectionHidden(c) && focusable(c))
+                return model->index(row, c);
+        }
+        return QModelIndex();
+    };
+    QModelIndex next = firstFrom(index.row(), header->visualIndex(index.column()) + 1);
+    if (!next.isValid() && index.row() + 1 < model->rowCount())
+        next = firstFrom(index.row() + 1, 0);
+    return next;
+}
+
+void DataGrid::Private::enterToNextCell()
+{
+    const QModelIndex next = nextCell(editorIndex);
+    if (!next.isValid())
+        return; // the last cell: the editor stays open
+    if (editor)
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(next);
+    // The same cell again (the row could not be left): its editor opens anew.
+    view->openEditorIfFocused(view->currentIndex());
+}
+
 FilterSpec DataGrid::Private::filterSpec(int skipValueColumn) const
 {
     FilterSpec rules;
@@ -667,6 +698,16 @@ bool DataGrid::columnsFillWidth() const
     return d->fillWidth;
 }
 
+void DataGrid::setEnterMovesToNextCell(bool on)
+{
+    d->enterNextCell = on;
+}
+
+bool DataGrid::enterMovesToNextCell() const
+{
+    return d->enterNextCell;
+}
+
 void DataGrid::setRowHeight(int height)
 {
     d->rowHeight = qMax(1, height);
@@ -700,6 +741,17 @@ void DataGrid::setCellTextColor(std::function<QColor(int, int)> color)
 int DataGrid::focusedRow() const
 {
     return d->dataSet ? d->dataSet->currentIndex() : -1;
+}
+
+void DataGrid::focusCell(int row, int column)
+{
+    if (!d->model || row < 0 || row >= d->model->rowCount() || !d->validColumn(column))
+        return;
+    d->view->setFocus(Qt::OtherFocusReason);
+    const QModelIndex index = d->model->index(row, column);
+    if (d->view->currentIndex() != index)
+        d->view->setCurrentIndex(index);
+    d->view->openEditorIfFocused(d->view->currentIndex());
 }
 
 void DataGrid::setFilterRowVisible(bool visible)

@@ -20,7 +20,10 @@
 // - Cells of editable columns open their editor as soon as they take the
 //   focus; text is written into the current record and posted when the focus
 //   leaves the row. Columns that cannot take the focus are skipped by the
-//   keyboard.
+//   keyboard. Date cells open a calendar on demand (the editor's button, F4
+//   or Alt+Down). Text that does not convert (a date that does not exist)
+//   is refused with a message and stays in its editor to be corrected; the
+//   focus stays on its row.
 // - The layout (order, visibility, widths, alignment, sort) is stored in and
 //   restored from an INI file; the filter is not stored.
 //
@@ -53,6 +56,8 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool focusable = true; // false: the keyboard skips it and it never opens an editor
     bool editable = false; // opens an editor when the cell takes the focus
+    // Delete in the cell's editor empties the whole value.
+    bool deleteClears = false;
     Summary footer = Summary::None;
     bool grouped = false;    // numbers shown with "." thousands
     bool masked = false;     // texts shown as mask characters (passwords); no header filter
@@ -105,6 +110,11 @@ public:
     void setColumnsFillWidth(bool fill);
     bool columnsFillWidth() const;
 
+    // Enter in a cell's editor writes the cell and moves to the next
+    // focusable cell (the row's next one, or the first of the next row).
+    void setEnterMovesToNextCell(bool on);
+    bool enterMovesToNextCell() const;
+
     void setRowHeight(int height);
     int rowHeight() const;
     void setHeaderHeight(int height);
@@ -114,6 +124,9 @@ public:
 
     // The focused row: the data set's current record (-1 when none).
     int focusedRow() const;
+    // Gives the grid the keyboard focus on a cell (row: a visible row, which
+    // becomes the current record); an editable cell opens its editor.
+    void focusCell(int row, int column);
 
     // Filter row: one box per column above the rows.
     void setFilterRowVisible(bool visible);

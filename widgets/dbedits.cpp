@@ -2,6 +2,7 @@
 
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
+#include "widgets/calendarpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,25 +40,6 @@ int textLimit(const DbEditor &editor)
         return 0;
     const ds::Field &field = editor.dataSet()->field(f);
     return field.kind == fb::Kind::Text ? field.charLength : 0;
-}
-
-// A small calendar sheet for the date editor's button.
-QIcon calendarIcon(const QPalette &palette)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const QColor ink = palette.color(QPalette::Active, QPalette::Text);
-    p.setPen(ink);
-    p.setBrush(palette.color(QPalette::Active, QPalette::Base));
-    p.drawRect(1, 2, 13, 12);
-    p.fillRect(2, 3, 12, 3, QColor(0x3c, 0x6e, 0xb4));
-    p.fillRect(4, 1, 1, 3, ink);
-    p.fillRect(11, 1, 1, 3, ink);
-    for (int y = 8; y <= 12; y += 2)
-        for (int x = 3; x <= 12; x += 3)
-            p.fillRect(x, y, 2, 1, ink);
-    return QIcon(pm);
 }
 
 } // namespace
@@ -271,7 +253,7 @@ void DbMaskedEdit::focusOutEvent(QFocusEvent *event)
 
 DbDateEdit::DbDateEdit(QWidget *parent) : DbMaskedEdit(QStringLiteral("99.99.9999"), parent)
 {
-    QAction *open = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
+    QAction *open = addAction(CalendarPopup::icon(palette()), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Takvim"));
     connect(open, &QAction::triggered, this, &DbDateEdit::showCalendar);
 }
@@ -290,46 +272,18 @@ void DbDateEdit::showCalendar()
 {
     if (!isEnabled() || isReadOnly())
         return;
-    if (!m_popup) {
-        m_popup = new QFrame(this, Qt::Popup);
-        m_popup->setFrameShape(QFrame::Box);
-        m_popup->setLineWidth(1);
-        auto *layout = new QVBoxLayout(m_popup);
-        layout->setContentsMargins(1, 1, 1, 1);
-        m_calendar = new QCalendarWidget(m_popup);
-        m_calendar->setLocale(ds::formats::locale());
-        m_calendar->setFirstDayOfWeek(Qt::Monday);
-        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        m_calendar->setGridVisible(true);
-        layout->addWidget(m_calendar);
-        connect(m_calendar, &QCalendarWidget::clicked, binding(), [this](QDate d) { pick(d); });
-        connect(m_calendar, &QCalendarWidget::activated, binding(), [this](QDate d) { pick(d); });
-    }
-    QDate shown = QDate::fromString(valueText(), ds::formats::dateFormat);
-    if (!shown.isValid())
-        shown = QDate::currentDate();
-    m_calendar->setSelectedDate(shown);
-    m_popup->adjustSize();
-    // Below the editor, or above it where the screen ends.
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        const QSize size = m_popup->size();
-        if (at.y() + size.height() > area.bottom())
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
-        at.setX(
-            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-    }
-    m_popup->move(at);
-    m_popup->show();
-    m_calendar->setFocus();
+    if (!m_popup)
+        m_popup = new CalendarPopup(this, [this](QDate d) { pick(d); });
+    m_popup->openAt(QDate::fromString(valueText(), ds::formats::dateFormat));
+}
+
+QCalendarWidget *DbDateEdit::calendar() const
+{
+    return m_popup ? m_popup->calendar() : nullptr;
 }
 
 void DbDateEdit::pick(const QDate &date)
 {
-    m_popup->hide();
-    if (!date.isValid())
-        return;
     setValueText(ds::formats::date(date));
     userChanged();
 }

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <limits>
 
+class CalendarPopup;
 class QCalendarWidget;
 class QFrame;
 
@@ -132,7 +133,7 @@ public:
     // disabled). Picking a day writes it and closes the calendar.
     void showCalendar();
     // The calendar, once it has been opened.
-    QCalendarWidget *calendar() const { return m_calendar; }
+    QCalendarWidget *calendar() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -140,8 +141,7 @@ protected:
 private:
     void pick(const QDate &date);
 
-    QFrame *m_popup = nullptr;
-    QCalendarWidget *m_calendar = nullptr;
+    CalendarPopup *m_popup = nullptr;
 };
 
 // A time of day "HH:mm".

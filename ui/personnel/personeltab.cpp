@@ -1,4 +1,5 @@
 #include "personeltab.h"
+#include "zimmet.h"
 
 #include "data/datamodul.h"
 #include "ui/lists/excelexport.h"
@@ -293,19 +294,21 @@ bool TPersonelTab::personGuard()
     return true;
 }
 
-// The hand-out and training windows open here once they exist; until then the
-// buttons keep the register's guard.
+// The hand-out and training windows, for the focused person.
 void TPersonelTab::cxButton6Click()
 {
-    personGuard();
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Demirbas, this);
 }
 void TPersonelTab::cxButton7Click()
 {
-    personGuard();
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Kkd, this);
 }
 void TPersonelTab::cxButton8Click()
 {
-    personGuard();
+    if (personGuard())
+        TFrm_Zimmet::open(TFrm_Zimmet::Kind::Isg, this);
 }
 
 void TPersonelTab::cxButton25Click()

@@ -10,8 +10,12 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include "dataset/formats.h"
+#include "widgets/calendarpopup.h"
 #include "widgets/errorreport.h"
 #include "widgets/grid/datagrid_p.h"
+
+#include <QAction>
 
 namespace gridimpl {
 
@@ -82,9 +86,15 @@ public:
             // value still reaches the data set, which empties the field or
             // says what is wrong, instead of being dropped without a word.
             switch (d->dataSet->field(field).kind) {
-            case fb::Kind::Date:
+            case fb::Kind::Date: {
                 e->setInputMask(QStringLiteral("00.00.0000;_"));
+                QAction *open =
+                    e->addAction(CalendarPopup::icon(e->palette()), QLineEdit::TrailingPosition);
+                open->setToolTip(QStringLiteral("Takvim"));
+                QObject::connect(open, &QAction::triggered, e, [this, e] { openCalendar(e); });
+                e->setProperty("gridDateEditor", true);
                 break;
+            }
             case fb::Kind::Time:
                 e->setInputMask(QStringLiteral("00:00;_"));
                 break;
@@ -115,12 +125,114 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *,
                       const QModelIndex &index) const override
     {
+        // A text the record refuses is reported, and its editor stays open
+        // (the view asks to close it next, and is told no).
+        d->refusedEditor = nullptr;
         if (auto *e = qobject_cast<QLineEdit *>(editor)) {
             const QString text = editorText(e);
-            guarded(d->q, [&] { d->writeCell(index, text); });
+            if (!guarded(d->q, [&] { d->writeCell(index, text); }))
+                d->refusedEditor = editor;
         }
     }
 
+    // Opens the calendar of a date cell's editor; a picked day is written at once.
+    void openCalendar(QLineEdit *e) const
+    {
+        auto *popup = e->findChild<CalendarPopup *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!popup) {
+            popup = new CalendarPopup(e, [d = d, e](QDate day) {
+                e->setText(ds::formats::date(day));
+                e->setFocus(Qt::PopupFocusReason);
+                if (e == d->editor)
+                    guarded(d->q, [&] { d->writeCell(d->editorIndex, editorText(e)); });
+            });
+        }
+        popup->openAt(QDate::fromString(editorText(e), ds::formats::dateFormat));
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *e = qobject_cast<QLineEdit *>(object);
+        if (!e || e != d->editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress)
+            return keyPressed(e, static_cast<QKeyEvent *>(event)) ||
+                   QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // Another window coming up (a message box) or a popup of the
+            // editor's own: the editor stays as it is.
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;
+            // Leaving for another control: a text that does not convert stays
+            // in its editor, without a word yet; moving the row or posting the
+            // record reports it.
+            if (!writesSilently(e))
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    // Keys the grid's cell editors handle themselves; true when used.
+    bool keyPressed(QLineEdit *e, QKeyEvent *key)
+    {
+        const bool plain =
+            key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        const bool isDate = e->property("gridDateEditor").toBool();
+        if (isDate && (key->key() == Qt::Key_F4 ||
+                       (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+            openCalendar(e);
+            return true;
+        }
+        const int column = d->editorIndex.column();
+        if (key->key() == Qt::Key_Delete && plain && d->validColumn(column) &&
+            d->columns[column].deleteClears) {
+            e->clear();
+            e->setCursorPosition(0);
+            guarded(d->q, [&] { d->writeCell(d->editorIndex, QString()); });
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if ((enter || tab) && !(key->modifiers() & Qt::ControlModifier)) {
+            // The text goes into the record first; a refused one stays here.
+            d->refusedEditor = nullptr;
+            if (!guarded(d->q, [&] { d->writeCell(d->editorIndex, editorText(e)); }))
+                return true;
+            if (enter && d->enterNextCell) {
+                d->enterToNextCell();
+                return true;
+            }
+            // Written: the editor closes as the key asks, whether or not the
+            // mask's blanks are all filled (an emptied date is no value).
+            EndEditHint hint = SubmitModelCache;
+            if (key->key() == Qt::Key_Tab)
+                hint = EditNextItem;
+            else if (key->key() == Qt::Key_Backtab)
+                hint = EditPreviousItem;
+            emit closeEditor(e, hint);
+            return true;
+        }
+        return false;
+    }
+
+    // Writes the editor's text into the record without a message; false when
+    // the text does not convert.
+    bool writesSilently(QLineEdit *e)
+    {
+        try {
+            d->writeCell(d->editorIndex, editorText(e));
+        } catch (const ds::InputError &) {
+            return false;
+        } catch (...) {
+            // Other refusals are reported when the view commits the text.
+        }
+        return true;
+    }
+
+public:
     static bool textFits(const QStyleOptionViewItem &opt, const QAbstractItemView *view)
     {
         const QWidget *w = opt.widget ? opt.widget : view;

@@ -58,8 +58,13 @@ struct DataGrid::Private
     mutable bool footerDirty = true;
     mutable QStringList footerTexts;
 
+    bool enterNextCell = false;
+
     QPointer<QLineEdit> editor;
     QPersistentModelIndex editorIndex;
+    // The editor whose text the record refused just now: it stays open.
+    QPointer<QWidget> refusedEditor;
+    bool keptEditor = false; // an editor was kept open instead of closing
     std::shared_ptr<int> alive = std::make_shared<int>(0); // for callbacks that may outlive us
 
     int fieldOf(int column) const { return model ? model->fieldOfColumn(column) : -1; }
@@ -91,6 +96,10 @@ struct DataGrid::Private
     void viewCurrentChanged(const QModelIndex &current);
     void writeCell(const QModelIndex &index, const QString &text);
     void flushEditor();
+    // The next focusable cell after index: in its row, else the first of the next row.
+    QModelIndex nextCell(const QModelIndex &index) const;
+    // Enter in a cell editor whose text was written: on to the next cell.
+    void enterToNextCell();
     FilterSpec filterSpec(int skipValueColumn = -1) const;
     bool applyFilter();
     void filterEdited(int column, const QString &text);

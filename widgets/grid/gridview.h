@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 #include "widgets/grid/datagrid_p.h"
 
@@ -72,13 +73,34 @@ protected:
 
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
     {
+        const QPersistentModelIndex back(previous);
+        d->keptEditor = false;
         QTableView::currentChanged(current, previous); // hands over a cell being edited
+        if (d->keptEditor && back.isValid()) {
+            // The record refused the text being edited: the editor keeps it,
+            // and the focus goes back to its cell. A mouse press that started
+            // this selects the clicked row after us, hence the second pass.
+            d->keptEditor = false;
+            d->syncing = true;
+            selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            d->syncing = false;
+            QTimer::singleShot(0, d->q, [d = d] { d->syncFromDataSet(); });
+            return;
+        }
         d->viewCurrentChanged(current);
         openEditorIfFocused(current);
     }
 
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        const bool refused = editor && editor == d->refusedEditor;
+        d->refusedEditor = nullptr;
+        if (refused && hint != QAbstractItemDelegate::RevertModelCache) {
+            d->keptEditor = true;
+            editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         if (editor == d->editor) {
             d->editor = nullptr;
             d->editorIndex = QPersistentModelIndex();

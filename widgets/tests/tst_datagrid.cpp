@@ -189,6 +189,7 @@ private slots:
     void inPlaceDateEditPostsWhenRowChanges();
     void badDateShowsMessageAndPostsNothing_data();
     void badDateShowsMessageAndPostsNothing();
+    void enterMovesToTheNextCellThenTheNextRow();
 
     void layoutRoundTrip();
     void layoutRestoreWithoutUsableFileChangesNothing_data();
@@ -625,17 +626,23 @@ void TestDataGrid::badDateShowsMessageAndPostsNothing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("leaving"); // how the user tries to leave the cell
 
-    QTest::newRow("no such day") << "31022001"
-                                 << "31.02.2001";
-    QTest::newRow("half typed") << "1203"
-                                << "12.03.";
+    for (const char *leaving : {"key down", "Enter", "Tab", "click on another row"}) {
+        QTest::newRow(QByteArray("no such day, ") + leaving) << "31022001"
+                                                             << "31.02.2001" << leaving;
+        QTest::newRow(QByteArray("half typed, ") + leaving) << "1203"
+                                                            << "12.03." << leaving;
+    }
 }
 
+// The message once, then the typed text stays in the cell's editor to be
+// corrected; the focus stays on the row and nothing is written.
 void TestDataGrid::badDateShowsMessageAndPostsNothing()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shownText);
+    QFETCH(QString, leaving);
 
     Fixture f;
     ScriptedDialogs dialogs;
@@ -645,7 +652,15 @@ void TestDataGrid::badDateShowsMessageAndPostsNothing()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, typed);
-    QTest::keyClick(editor, Qt::Key_Down);
+    if (leaving == "key down")
+        QTest::keyClick(editor, Qt::Key_Down);
+    else if (leaving == "Enter")
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (leaving == "Tab")
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else
+        f.clickCell(2, City);
+    QTest::qWait(1); // the second pass after a click
 
     const auto messages = dialogs.callsOf(Kind::Message);
     QCOMPARE(messages.size(), 1);
@@ -653,9 +668,49 @@ void TestDataGrid::badDateShowsMessageAndPostsNothing()
              QString::fromUtf8("\"%1\" geçerli bir tarih değil. Tarihi gg.aa.yyyy biçiminde "
                                "yazınız.")
                  .arg(shownText));
+    QCOMPARE(focusedEditor(), editor);
+    QCOMPARE(editor->text(), shownText);
+    QCOMPARE(f.grid->view()->currentIndex(), f.cell(0, Born));
+    QVERIFY(f.grid->view()->selectionModel()->isRowSelected(0));
+    QCOMPARE(f.people->currentIndex(), 0);
     QVERIFY(!f.people->isEditing());
     QCOMPARE(f.stored("select born from p where id = 1"), QVariant(QDate(2001, 2, 1)));
     QCOMPARE(f.cell(0, Born).data().toString(), QStringLiteral("01.02.2001"));
+
+    // Corrected, the text is written and the row can be left.
+    editor->selectAll();
+    QTest::keyClicks(editor, "28022001");
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(f.people->currentIndex(), 1);
+    QCOMPARE(f.stored("select born from p where id = 1"), QVariant(QDate(2001, 2, 28)));
+    QCOMPARE(dialogs.callsOf(Kind::Message).size(), 1);
+}
+
+void TestDataGrid::enterMovesToTheNextCellThenTheNextRow()
+{
+    Fixture f;
+    ScriptedDialogs dialogs;
+    QList<GridColumn> columns = testColumns();
+    columns[City].editable = true;
+    f.grid->setColumns(columns);
+    f.grid->setEnterMovesToNextCell(true);
+    QVERIFY(f.showActive());
+    f.grid->focusCell(0, City);
+    QLineEdit *editor = focusedEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "BURSA");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // On to the row's next cell that takes the focus (Km does not).
+    QCOMPARE(f.grid->view()->currentIndex(), f.cell(0, Born));
+    QVERIFY(focusedEditor() && focusedEditor() != editor);
+    QCOMPARE(f.people->fieldText("CITY"), QString("BURSA"));
+    QTest::keyClick(focusedEditor(), Qt::Key_Return);
+    // The row's end: the next row's first such cell; the row left is posted.
+    QCOMPARE(f.grid->view()->currentIndex(), f.cell(1, City));
+    QCOMPARE(f.people->currentIndex(), 1);
+    QCOMPARE(f.stored("select city from p where id = 1").toString(), QString("BURSA"));
+    QVERIFY(dialogs.calls.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
