@@ -15,6 +15,8 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TAracIsKartiTab;
+class TAracTab;
 class TPersonelTab;
 
 class TFRMANAFORM : public QMainWindow
@@ -38,6 +40,8 @@ public:
     QAction *dxBarButton2 = nullptr; // "Şirketim"
     QTabWidget *cxPageControl1 = nullptr;
     TPersonelTab *personel = nullptr;
+    TAracTab *arac = nullptr;           // on cxTabSheet2
+    TAracIsKartiTab *isKarti = nullptr; // on cxTabSheet14
 
     // The vehicle list, whose layout is kept in "AracListe" (null while the
     // vehicle tab has no grid).
