@@ -47,21 +47,20 @@ RegisterTab::RegisterTab(ds::DataSet *dataSet, const Names &names, QWidget *pare
     commandBox->setFixedWidth(190);
     area->addWidget(commandBox);
 
-    m_ownButtons = new QVBoxLayout;
-    m_ownButtons->setContentsMargins(6, 6, 0, 0);
-    m_ownButtons->addStretch(1);
-    area->addLayout(m_ownButtons);
     area->addStretch(1);
 
+    // At the right end: the tab's own buttons at the top, the export button
+    // at the bottom.
+    m_ownButtons = new QVBoxLayout;
+    m_ownButtons->setContentsMargins(0, 0, 0, 0);
+    m_ownButtons->addStretch(1);
     m_export = makeButton(names.exportButton, QStringLiteral("Listeyi Excel'e \nAktar >>"), this);
     QFont bold = m_export->font();
     bold.setBold(true);
     m_export->setFont(bold);
     m_export->setMinimumSize(120, 44);
-    auto *exportBox = new QVBoxLayout;
-    exportBox->addStretch(1);
-    exportBox->addWidget(m_export);
-    area->addLayout(exportBox);
+    m_ownButtons->addWidget(m_export, 0, Qt::AlignRight);
+    area->addLayout(m_ownButtons);
 
     // 2. The register's grid: read-only rows, a filter row, a footer.
     m_grid = new DataGrid(dataSet, this);
@@ -114,8 +113,9 @@ GridColumn RegisterTab::column(const char *field, const QString &caption, int wi
 QPushButton *RegisterTab::addOwnButton(const char *name, const QString &caption)
 {
     auto *b = makeButton(name, caption, m_editorArea);
-    b->setMinimumHeight(30);
-    m_ownButtons->insertWidget(m_ownButtons->count() - 1, b);
+    b->setMinimumHeight(28);
+    // Below the ones added before, above the stretch and the export button.
+    m_ownButtons->insertWidget(m_ownButtons->count() - 2, b);
     return b;
 }
 

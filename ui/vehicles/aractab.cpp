@@ -53,7 +53,6 @@ TAracTab::TAracTab(QWidget *parent) : RegisterTab(&Frm_DataModule->Tbl_Arac, nam
 
 void TAracTab::buildPanel()
 {
-    Panel8->setMinimumWidth(760);
     FormBuilder &f = form();
     cxDBTextEdit3 = f.line("cxDBTextEdit3", "PLAKA", QStringLiteral("Araç Plaka :"));
     f.line("cxDBTextEdit6", "MARKA", QStringLiteral("Marka :"));

@@ -69,7 +69,7 @@ TAracIsKartiTab::TAracIsKartiTab(QWidget *parent)
 
 void TAracIsKartiTab::buildPanel()
 {
-    Panel16->setMinimumWidth(640);
+    Panel16->setMinimumWidth(600);
     FormBuilder &f = form();
     ds::DataSet *arac = &Frm_DataModule->Tbl_Arac;
     ds::DataSet *isTipi = &Frm_DataModule->Tbl_IsTipi;
@@ -101,6 +101,7 @@ void TAracIsKartiTab::buildPanel()
     isTipiEdit->setDataField(f.dataSet(), QStringLiteral("IS_TIPI"));
     isTipiEdit->setDeleteClears(true);
     isTipiEdit->setFixedHeight(FormBuilder::RowHeight);
+    isTipiEdit->setMinimumWidth(160);
     cxButton21 = makeButton("cxButton21", QStringLiteral("İş Tipi Ekle"), isTipiRow);
     cxButton21->setFixedHeight(FormBuilder::RowHeight + 2);
     rowLayout->addWidget(isTipiEdit, 1);

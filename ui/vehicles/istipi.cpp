@@ -54,6 +54,7 @@ TFrm_IsTipi::TFrm_IsTipi(QWidget *parent) : ModalWindow(parent, QSize(330, 380))
     name.editable = true;
     name.footer = GridColumn::Summary::Count;
     cxGrid1->setColumns({id, name});
+    cxGrid1->setFilterRowVisible(false);
     cxGrid1->setHeaderFilterEnabled(1, false);
     cxGrid1->setColumnsFillWidth(true);
     cxGrid1->setHeaderHeight(23);

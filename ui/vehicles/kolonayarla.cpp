@@ -11,7 +11,7 @@
 TFrm_Kolon_Ayarla *Frm_Kolon_Ayarla = nullptr;
 
 TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget *parent, DataGrid *grid, int liste)
-    : ModalWindow(parent, QSize(300, 460), CaptionButtons::CloseOnly), m_grid(grid), m_liste(liste)
+    : ModalWindow(parent, QSize(340, 480), CaptionButtons::CloseOnly), m_grid(grid), m_liste(liste)
 {
     Frm_Kolon_Ayarla = this;
     setObjectName(QStringLiteral("Frm_Kolon_Ayarla"));
