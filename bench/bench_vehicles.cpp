@@ -220,6 +220,10 @@ int main(int argc, char **argv)
         figure("odometer refresh (write, read back)").measured.push_back(timed([&] {
             main->isKarti->odometerAccepted();
         }));
+        if (cards.state() != ds::DataSet::State::Browse || !main->isKarti->isEditMode()) {
+            std::printf("the odometer refresh did not write the card\n");
+            return 1;
+        }
         main->isKarti->cxButton20->click(); // Vazgeç: nothing stays
         main->cxPageControl1->setCurrentIndex(0);
         app.processEvents();
