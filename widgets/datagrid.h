@@ -63,6 +63,9 @@ struct GridColumn
     bool masked = false;     // texts shown as mask characters (passwords); no header filter
     QIcon icon;              // drawn in every row (a column without a field)
     bool fixedWidth = false; // keeps its width when the columns fill the grid's width
+    // A yes/no kept as text: the cell shows a check mark, ticked for this text
+    // (ignoring case), unticked for any other, greyed for none.
+    QString checkedText;
 };
 
 // The grid as the user sees it, for a spreadsheet export: visible columns in
@@ -167,7 +170,9 @@ public:
     // does not own; restoring applies the entries that match columns by name,
     // hides the columns the file does not name and ignores the rest. A missing
     // file (or one without the layout's version) changes nothing and returns
-    // false. A file that cannot be read or written throws SettingsError.
+    // false, and so does a file that would leave no column shown (written for
+    // other columns, or damaged). A file that cannot be read or written
+    // throws SettingsError.
     void saveLayout(const QString &path) const;
     bool restoreLayout(const QString &path);
 

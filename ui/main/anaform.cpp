@@ -9,6 +9,8 @@
 #include "ui/lists/reporttab.h"
 #include "ui/main/hakkinda.h"
 #include "ui/personnel/personeltab.h"
+#include "ui/vehicles/aractab.h"
+#include "ui/vehicles/iskartitab.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 #include "widgets/errorreport.h"
@@ -144,6 +146,19 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
         page->setObjectName(name);
         cxPageControl1->addTab(page, caption);
     }
+    // The vehicle register and the job cards.
+    auto fill = [](QWidget *page, QWidget *content) {
+        auto *l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(content);
+    };
+    QWidget *sheet2 = cxPageControl1->findChild<QWidget *>(QStringLiteral("cxTabSheet2"));
+    QWidget *sheet14 = cxPageControl1->findChild<QWidget *>(QStringLiteral("cxTabSheet14"));
+    arac = new TAracTab(sheet2);
+    fill(sheet2, arac);
+    m_aracListe = arac->cxGrid2;
+    isKarti = new TAracIsKartiTab(sheet14);
+    fill(sheet14, isKarti);
     buildListTabs();
 
     // Placed over the desktop's work area; the size is fixed from then on.
@@ -249,15 +264,20 @@ bool TFRMANAFORM::shiftHeld()
 void TFRMANAFORM::FormShow()
 {
     // Shift held while the window opens shows the built-in vehicle list layout.
-    if (m_aracListe && !shiftHeld() && QFile::exists(m_layoutFile))
-        m_aracListe->restoreLayout(m_layoutFile);
+    // A layout that cannot be read leaves the built-in one, without a word.
+    if (m_aracListe && !shiftHeld() && QFile::exists(m_layoutFile)) {
+        try {
+            m_aracListe->restoreLayout(m_layoutFile);
+        } catch (const std::exception &) {
+        }
+    }
     cxPageControl1->setCurrentIndex(0);
     personel->cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     if (!Frm_DataModule)
         return;
     Frm_DataModule->Tbl_Personel.open();
     Frm_DataModule->Tbl_Arac.open();
-    Frm_DataModule->Tbl_Arac_Hareket.open();
+    // The job cards open when their tab is first shown.
     Frm_DataModule->Tbl_IsTipi.open();
 }
 

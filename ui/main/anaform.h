@@ -16,6 +16,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TListelerTab;
+class TAracIsKartiTab;
+class TAracTab;
 class TPersonelTab;
 class TReportTab;
 
@@ -43,6 +45,8 @@ public:
     TListelerTab *listeler = nullptr; // on cxTabSheet3
     TReportTab *raporlar1 = nullptr;  // on cxTabSheet7
     TReportTab *raporlar2 = nullptr;  // on cxTabSheet15
+    TAracTab *arac = nullptr;           // on cxTabSheet2
+    TAracIsKartiTab *isKarti = nullptr; // on cxTabSheet14
 
     // The vehicle list, whose layout is kept in "AracListe" (null while the
     // vehicle tab has no grid).

@@ -3,18 +3,15 @@
 // The personnel register: the tab "Perosnel Takip" of the main window. An
 // editor panel with the photograph over the focused person, the five buttons
 // of the record editing protocol, the per-person buttons and the register
-// grid, all over Tbl_Personel.
+// grid, all over Tbl_Personel, on the register-tab frame.
 
-#include <QWidget>
+#include "protocol/registertab.h"
 
 class DataGrid;
 class DbImage;
 class QPushButton;
-namespace protocol {
-class EditorPanelUnit;
-}
 
-class TPersonelTab : public QWidget
+class TPersonelTab : public protocol::RegisterTab
 {
     Q_OBJECT
 public:
@@ -34,23 +31,13 @@ public:
     QPushButton *cxButton8 = nullptr;  // "İSG Eğitimleri"
     QPushButton *cxButton25 = nullptr; // "Listeyi Excel'e Aktar >>"
 
-    protocol::EditorPanelUnit *unit() const { return m_unit; }
-
-    void cxButton1Click();
-    void cxButton2Click();
-    void cxButton3Click();
-    void cxButton4Click();
-    void cxButton5Click();
     void cxButton6Click();
     void cxButton7Click();
     void cxButton8Click();
-    void cxButton25Click();
-    void cxGridDBBandedTableView1FocusedRecordChanged();
 
 private:
-    QWidget *buildPanel();
+    void buildPanel();
+    QWidget *buildStrip();
     // The per-person windows' guard: an empty register opens nothing.
     bool personGuard();
-
-    protocol::EditorPanelUnit *m_unit = nullptr;
 };

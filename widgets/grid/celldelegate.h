@@ -35,7 +35,10 @@ public:
                const QModelIndex &index) const override
     {
         const int field = d->fieldOf(index.column());
-        if (field < 0 || !d->dataSet || d->dataSet->field(field).kind != fb::Kind::Boolean) {
+        const QString checkedText =
+            d->validColumn(index.column()) ? d->columns[index.column()].checkedText : QString();
+        if (field < 0 || !d->dataSet ||
+            (d->dataSet->field(field).kind != fb::Kind::Boolean && checkedText.isEmpty())) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -51,9 +54,12 @@ public:
         check.rect = QRect(0, 0, side, side);
         check.rect.moveCenter(opt.rect.center());
         check.state = opt.state & ~QStyle::State_HasFocus;
-        check.state |= v.isNull()   ? QStyle::State_NoChange
-                       : v.toBool() ? QStyle::State_On
-                                    : QStyle::State_Off;
+        const bool on = checkedText.isEmpty()
+                            ? v.toBool()
+                            : v.toString().trimmed().compare(checkedText, Qt::CaseInsensitive) == 0;
+        check.state |= v.isNull() ? QStyle::State_NoChange
+                       : on       ? QStyle::State_On
+                                  : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
     }
 

@@ -6,6 +6,7 @@
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
@@ -71,6 +72,7 @@ private:
     {
         std::vector<QString> values;
         std::vector<char> ok;
+        QHash<QString, QString> seen; // displayed text -> the value kept for it
     };
     using Map = std::unordered_map<int, Slot>;
 
@@ -87,18 +89,34 @@ private:
         if (s.ok.size() > n) { // rows went away behind our back
             s.values.clear();
             s.ok.clear();
+            s.seen.clear();
         }
         if (s.ok.size() < n) {
             s.values.resize(n);
             s.ok.resize(n, 0);
         }
         if (!s.ok[size_t(src)]) {
+            // Rows repeat their texts (a plate, a date, a job type): a text
+            // seen before is folded once and shares its memory with the rows
+            // that hold it.
             QString t = d.sourceDisplayText(src, field);
-            s.values[size_t(src)] = fold ? ds::formats::fold(t) : std::move(t);
+            const auto seen = s.seen.constFind(t);
+            if (seen != s.seen.cend()) {
+                s.values[size_t(src)] = *seen;
+            } else {
+                QString value = fold ? ds::formats::fold(t) : t;
+                if (s.seen.size() < MaxSeenTexts)
+                    s.seen.insert(t, value);
+                s.values[size_t(src)] = std::move(value);
+            }
             s.ok[size_t(src)] = 1;
         }
         return s.values[size_t(src)];
     }
+
+    // Texts remembered per field for sharing; a field whose texts hardly
+    // repeat stops being remembered there.
+    static constexpr qsizetype MaxSeenTexts = 65536;
 
     Map m_text, m_folded;
     QString m_scratch;

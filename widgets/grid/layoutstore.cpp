@@ -40,6 +40,24 @@ bool DataGrid::restoreLayout(const QString &path)
             LayoutVersion)
         return false;
 
+    // A file written for another set of columns (an older program, a
+    // damaged file) must not leave the list without a column: when it would
+    // show none of them, the layout stays as it is.
+    bool anyShown = false;
+    for (int c = 0; c < int(d->columns.size()) && !anyShown; ++c) {
+        const QString section = ColumnSectionPrefix + d->columns[c].name;
+        bool ok = false;
+        IniFile::readString(path, section, QStringLiteral("Index")).toInt(&ok);
+        if (!ok)
+            continue;
+        const QString visible =
+            IniFile::readString(path, section, QStringLiteral("Visible")).trimmed();
+        anyShown =
+            visible == QLatin1String("1") || (visible != QLatin1String("0") && isColumnVisible(c));
+    }
+    if (!anyShown)
+        return false;
+
     struct Entry
     {
         int column;

@@ -143,9 +143,9 @@ void TestAnaForm::windowAndTabs()
     QCOMPARE(w.main->dxBarButton1->text(), QString("Kullanıcılar"));
     QCOMPARE(w.main->dxBarButton2->text(), QString("Şirketim"));
     QCOMPARE(w.main->dxBarLargeButton1->text(), QString("Programdan Çıkış"));
-    for (ds::DataSet *d : {&w.module->Tbl_Personel, &w.module->Tbl_Arac,
-                           &w.module->Tbl_Arac_Hareket, &w.module->Tbl_IsTipi})
+    for (ds::DataSet *d : {&w.module->Tbl_Personel, &w.module->Tbl_Arac, &w.module->Tbl_IsTipi})
         QVERIFY(d->isOpen());
+    QVERIFY(!w.module->Tbl_Arac_Hareket.isOpen()); // read when its tab is first shown
     QCOMPARE(w.tab->cxGrid1->column(0).caption, QString("Adı Soyadı"));
     QCOMPARE(w.tab->cxGrid1->footerText(0), QString(" 0"));
 }
