@@ -114,7 +114,7 @@ struct Register
         main.setGeometry(40, 40, 1100, 700);
         tab = new TPersonelTab(&main);
         tab->setGeometry(0, 0, 1100, 700);
-        tab->cxGridDBBandedTableView1FocusedRecordChanged(); // as the main window does on show
+        tab->focusedRecordChanged(); // as the main window does on show
         main.show();
         QApplication::setActiveWindow(&main);
         QVERIFY(QTest::qWaitForWindowActive(&main));
