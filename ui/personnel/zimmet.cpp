@@ -116,11 +116,10 @@ const QString addingPersonText =
 
 void TFrm_Zimmet::open(Kind kind, QWidget *over)
 {
-    // An empty register is the caller's guard ("Kayıt bulunamadı !").
-    const ds::DataSet &personel = Frm_DataModule->Tbl_Personel;
-    // A row for a person who is not stored yet would point at nobody (the
-    // database refuses it, or it is lost with the person's "Vazgeç").
-    if (personel.state() == ds::DataSet::State::Insert) {
+    // The caller has made sure the register holds a person. A row for a
+    // person who is not stored yet would point at nobody (the database
+    // refuses it, or it is lost with the person's "Vazgeç").
+    if (Frm_DataModule->Tbl_Personel.state() == ds::DataSet::State::Insert) {
         showInfo(addingPersonText, over);
         return;
     }
