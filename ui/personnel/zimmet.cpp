@@ -23,6 +23,7 @@ struct ColumnSetup
     const char *field;
     const char *caption;
     int width;
+    bool date = false;
 };
 
 // What tells the three windows apart.
@@ -45,7 +46,7 @@ const Setup &setupOf(TFrm_Zimmet::Kind kind)
                                 {{"MALZEME", "Malzeme Cinsi ", 247},
                                  {"SERI_NO", "Seri No", 124},
                                  {"MIKTAR", "Miktar", 87},
-                                 {"VERILIS_TARIHI", "Veriliş Tarihi", 119}},
+                                 {"VERILIS_TARIHI", "Veriliş Tarihi", 119, true}},
                                 "VERILIS_TARIHI",
                                 false,
                                 504};
@@ -55,7 +56,7 @@ const Setup &setupOf(TFrm_Zimmet::Kind kind)
                            {{"MALZEME", "Malzeme Cinsi ", 234},
                             {"SERI_NO", "Seri No", 143},
                             {"MIKTAR", "Miktar", 78},
-                            {"VERILIS_TARIHI", "Veriliş Tarihi", 109}},
+                            {"VERILIS_TARIHI", "Veriliş Tarihi", 109, true}},
                            "VERILIS_TARIHI",
                            false,
                            566};
@@ -63,8 +64,8 @@ const Setup &setupOf(TFrm_Zimmet::Kind kind)
                            "İSG Eğitimleri",
                            &TFrm_DataModule::Tbl_isg,
                            {{"EGITIM_TURU", "Eğitim Türü", 264},
-                            {"ALDIGI_TARIH", "Aldığı Tarih", 137},
-                            {"BITIS_TARIHI", "Bitiş Tarihi", 104}},
+                            {"ALDIGI_TARIH", "Aldığı Tarih", 137, true},
+                            {"BITIS_TARIHI", "Bitiş Tarihi", 104, true}},
                            "ALDIGI_TARIH",
                            true,
                            507};
@@ -115,11 +116,10 @@ const QString addingPersonText =
 
 void TFrm_Zimmet::open(Kind kind, QWidget *over)
 {
-    // An empty register is the caller's guard ("Kayıt bulunamadı !").
-    const ds::DataSet &personel = Frm_DataModule->Tbl_Personel;
-    // A row for a person who is not stored yet would point at nobody (the
-    // database refuses it, or it is lost with the person's "Vazgeç").
-    if (personel.state() == ds::DataSet::State::Insert) {
+    // The caller has made sure the register holds a person. A row for a
+    // person who is not stored yet would point at nobody (the database
+    // refuses it, or it is lost with the person's "Vazgeç").
+    if (Frm_DataModule->Tbl_Personel.state() == ds::DataSet::State::Insert) {
         showInfo(addingPersonText, over);
         return;
     }
@@ -163,8 +163,7 @@ TFrm_Zimmet::TFrm_Zimmet(Kind kind, QWidget *parent)
         col.caption = QString::fromUtf8(c.caption);
         col.width = c.width;
         col.editable = true;
-        col.deleteClears =
-            setup.deleteClearsDates && QByteArray(c.field).contains("TARIH"); // date columns
+        col.deleteClears = setup.deleteClearsDates && c.date;
         columns.append(col);
     }
     columns.first().footer = GridColumn::Summary::Count;
