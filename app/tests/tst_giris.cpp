@@ -3,10 +3,10 @@
 // in Acilis.ini.
 
 #include "app/giris.h"
-#include "settings/inifile.h"
-#include "settings/settingspaths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "settings/inifile.h"
+#include "settings/settingspaths.h"
 #include "signinfixture.h"
 #include "ui/main/anaform.h"
 #include "widgets/testing/scripteddialogs.h"
@@ -553,10 +553,15 @@ void TestGiris::companyConnectFails()
 void TestGiris::catalogueUnavailable_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::newRow("no Db_Ayar.ini") << "noSettings";
-    QTest::newRow("data folder missing") << "missingFolder";
-    QTest::newRow("no FIRMA.FDB") << "noCatalogue";
-    QTest::newRow("FIRMA.FDB not a database") << "notDatabase";
+    QTest::addColumn<QString>("sentence"); // what the error box begins with
+    QTest::newRow("no Db_Ayar.ini") << "noSettings"
+                                    << "";
+    QTest::newRow("data folder missing") << "missingFolder"
+                                         << "Veri klasörü bulunamadı: ";
+    QTest::newRow("no FIRMA.FDB") << "noCatalogue"
+                                  << "Veritabanı dosyası bulunamadı.";
+    QTest::newRow("FIRMA.FDB not a database") << "notDatabase"
+                                              << "Dosya bir veritabanı değil ya da bozulmuş.";
 }
 
 void TestGiris::catalogueUnavailable()
@@ -591,6 +596,8 @@ void TestGiris::catalogueUnavailable()
     QCOMPARE(dialogs.calls[0].caption, m_title);
     QCOMPARE(dialogs.calls[0].icon, Dialogs::Icon::Error);
     QVERIFY(!dialogs.calls[0].text.isEmpty());
+    QFETCH(QString, sentence);
+    QVERIFY2(dialogs.calls[0].text.startsWith(sentence), qPrintable(dialogs.calls[0].text));
     QVERIFY(w->isVisible());
     QCOMPARE(w->cxComboBox1->count(), 0);
     QCOMPARE(w->cxComboBox1->currentText(), QString());
