@@ -315,7 +315,7 @@ void TestGiris::signIn()
              companyDatabasePath(m_data, QStringLiteral("FIRMA01")));
     QCOMPARE(Frm_DataModule->Tbl_Personel.recordCount(), 1);
     QVERIFY(Frm_DataModule->Tbl_Arac.isOpen());
-    QVERIFY(Frm_DataModule->Tbl_Arac_Hareket.isOpen());
+    QVERIFY(!Frm_DataModule->Tbl_Arac_Hareket.isOpen()); // read when its tab is shown
     QVERIFY(Frm_DataModule->Tbl_IsTipi.isOpen());
     QCOMPARE(QString::fromUtf8(readAll(acilis())), storedFile);
 }
@@ -732,7 +732,7 @@ void TestGiris::mainWindowFailsToOpen()
         QCOMPARE(dialogs.calls.size(), press);
         QCOMPARE(dialogs.calls.last().caption, m_title);
         QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Error);
-        QVERIFY2(dialogs.calls.last().text.contains("PERSONEL"),
+        QVERIFY2(dialogs.calls.last().text.contains("Table unknown"),
                  qPrintable(dialogs.calls.last().text));
         QVERIFY(w->isVisible());
         QCOMPARE(mainWindowCount(), 0);

@@ -58,7 +58,8 @@ struct Window
         module.reset();
     }
     QPushButton *button(const char *name) { return main->findChild<QPushButton *>(name); }
-    QWidget *widget(const char *name) { return main->findChild<QWidget *>(name); }
+    // An editor of the personnel tab (the vehicle tab has names of its own).
+    QWidget *widget(const char *name) { return tab->findChild<QWidget *>(name); }
     ds::DataSet &personel() { return module->Tbl_Personel; }
     // What another attachment sees as committed.
     QVariant committed(const QString &sql) { return fb::testing::committedValue(path, sql); }
@@ -448,6 +449,7 @@ void TestAnaForm::closingWithAPendingRecordAsks_data()
     QTest::newRow("close box, editing, Hayır") << false << "editing" << A::No;
     QTest::newRow("close box, cell, Hayır") << false << "cell" << A::No;
     QTest::newRow("exit, editing, Evet") << true << "editing" << A::Yes;
+    QTest::newRow("close box, editing, Evet") << false << "editing" << A::Yes;
     QTest::newRow("exit, editing, Hayır") << true << "editing" << A::No;
     QTest::newRow("exit, adding, İptal") << true << "adding" << A::Cancel;
     QTest::newRow("close box, nothing pending") << false << "nothing" << A::Cancel;
