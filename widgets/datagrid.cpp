@@ -453,19 +453,9 @@ void DataGrid::Private::computeFooter() const
             break;
         }
     }
-    if (!sums.empty()) {
-        std::vector<double> total(sums.size(), 0.0);
-        for (int r = 0; r < rows; ++r)
-            for (size_t i = 0; i < sums.size(); ++i) {
-                if (sums[i].second < 0)
-                    continue;
-                const QVariant v = dataSet->value(r, sums[i].second);
-                if (!v.isNull())
-                    total[i] += v.toDouble();
-            }
-        for (size_t i = 0; i < sums.size(); ++i)
-            footerTexts[sums[i].first] = ds::formats::sumFooter(total[i]);
-    }
+    for (const auto &[column, field] : sums)
+        footerTexts[column] =
+            ds::formats::sumFooter(rows > 0 && field >= 0 ? dataSet->sum(field) : 0.0);
     footerDirty = false;
 }
 

@@ -6,10 +6,11 @@
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
 
-#include <QHash>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,11 +69,17 @@ public:
     }
 
 private:
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
     struct Slot
     {
         std::vector<QString> values;
         std::vector<char> ok;
-        QHash<QString, QString> seen; // displayed text -> the value kept for it
+        // The stored bytes of a value -> the text kept for it.
+        std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> seen;
     };
     using Map = std::unordered_map<int, Slot>;
 
@@ -99,14 +106,16 @@ private:
             // Rows repeat their texts (a plate, a date, a job type): a text
             // seen before is folded once and shares its memory with the rows
             // that hold it.
-            QString t = d.sourceDisplayText(src, field);
-            const auto seen = s.seen.constFind(t);
-            if (seen != s.seen.cend()) {
-                s.values[size_t(src)] = *seen;
+            const QByteArrayView bytes = d.sourceValueBytes(src, field);
+            const std::string_view key(bytes.data(), size_t(bytes.size()));
+            const auto seen = bytes.isEmpty() ? s.seen.end() : s.seen.find(key);
+            if (seen != s.seen.end()) {
+                s.values[size_t(src)] = seen->second;
             } else {
-                QString value = fold ? ds::formats::fold(t) : t;
-                if (s.seen.size() < MaxSeenTexts)
-                    s.seen.insert(t, value);
+                QString t = d.sourceDisplayText(src, field);
+                QString value = fold ? ds::formats::fold(t) : std::move(t);
+                if (!bytes.isEmpty() && s.seen.size() < MaxSeenTexts)
+                    s.seen.emplace(std::string(key), value);
                 s.values[size_t(src)] = std::move(value);
             }
             s.ok[size_t(src)] = 1;
@@ -116,7 +125,7 @@ private:
 
     // Texts remembered per field for sharing; a field whose texts hardly
     // repeat stops being remembered there.
-    static constexpr qsizetype MaxSeenTexts = 65536;
+    static constexpr size_t MaxSeenTexts = 65536;
 
     Map m_text, m_folded;
     QString m_scratch;
