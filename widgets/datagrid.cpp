@@ -354,8 +354,9 @@ bool DataGrid::Private::applyFilter()
                 if (dataSet->isFiltered())
                     dataSet->setFilter(nullptr);
             } else {
-                dataSet->setFilter([cache = cache, rules](const ds::DataSet &s, int src) {
-                    return passes(*cache, s, src, rules);
+                auto memo = std::make_shared<FilterMemo>();
+                dataSet->setFilter([cache = cache, rules, memo](const ds::DataSet &s, int src) {
+                    return passes(*cache, s, src, rules, *memo);
                 });
             }
         });
@@ -743,8 +744,9 @@ QStringList DataGrid::headerFilterValues(int column) const
     QSet<QString> seen;
     QStringList values;
     bool empty = false;
+    FilterMemo memo;
     for (int src = 0; src < s.sourceRowCount(); ++src) {
-        if (!passes(cache, s, src, rules))
+        if (!passes(cache, s, src, rules, memo))
             continue;
         const QString &t = cache.text(s, field, src);
         if (t.isEmpty())
