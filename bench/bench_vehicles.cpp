@@ -164,7 +164,7 @@ int main(int argc, char **argv)
             }));
             figure(l.first).measured.push_back(timed([&] {
                 l.grid->setFilterText(col, QStringLiteral("3"));
-                l.grid->view()->viewport()->repaint();
+                app.processEvents(); // the rows and the footer painted
             }));
             figure(l.second).bare.push_back(timed([&] {
                 for (int r = 0; r < d.sourceRowCount(); ++r)
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
             }));
             figure(l.second).measured.push_back(timed([&] {
                 l.grid->setFilterText(col, QStringLiteral("34"));
-                l.grid->view()->viewport()->repaint();
+                app.processEvents(); // the rows and the footer painted
             }));
             l.grid->clearFilter();
         }
@@ -221,7 +221,10 @@ int main(int argc, char **argv)
             main->isKarti->odometerAccepted();
         }));
         if (cards.state() != ds::DataSet::State::Browse || !main->isKarti->isEditMode()) {
-            std::printf("the odometer refresh did not write the card\n");
+            std::printf("the odometer refresh did not write the card (state %d, edit mode %d)\n",
+                        int(cards.state()), int(main->isKarti->isEditMode()));
+            for (const auto &c : dialogs.calls)
+                std::printf("  said: %s\n", qPrintable(c.text));
             return 1;
         }
         main->isKarti->cxButton20->click(); // Vazgeç: nothing stays

@@ -675,6 +675,38 @@ QVariant DataSet::sourceValue(int src, int field) const
     return unpack(src, field);
 }
 
+QByteArrayView DataSet::sourceValueBytes(int src, int field) const
+{
+    if (src < 0 || src >= sourceRowCount() || field < 0 || field >= fieldCount())
+        return {};
+    if (isEditing() && m_current >= 0 && sourceRow(m_current) == src)
+        return {};
+    const char *p = fieldPointer(src, field);
+    return QByteArrayView(p, qsizetype(packedSize(m_fields[size_t(field)].kind, p)));
+}
+
+double DataSet::sum(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return 0;
+    const fb::Kind kind = m_fields[size_t(field)].kind;
+    const int editedSource = isEditing() && m_current >= 0 ? sourceRow(m_current) : -1;
+    double total = 0;
+    for (int r = 0, n = recordCount(); r < n; ++r) {
+        const int src = sourceRow(r);
+        const char *p = src == editedSource ? nullptr : fieldPointer(src, field);
+        if (p && *p == Null)
+            continue;
+        if (p && *p == Present && kind == fb::Kind::Integer)
+            total += double(get<qint64>(p + 1));
+        else if (p && *p == Present && (kind == fb::Kind::Float || kind == fb::Kind::Decimal))
+            total += get<double>(p + 1);
+        else
+            total += sourceValue(src, field).toDouble();
+    }
+    return total;
+}
+
 QString DataSet::formatValue(int field, const QVariant &v) const
 {
     if (v.isNull() || !v.isValid())

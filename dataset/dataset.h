@@ -31,6 +31,7 @@
 #include "fb/connection.h"
 #include "fb/statement.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -205,6 +206,14 @@ public:
     int sourceRow(int row) const;
     QVariant sourceValue(int sourceRow, int field) const;
     QString sourceDisplayText(int sourceRow, int field) const;
+
+    // The stored bytes of a field of a held row: two rows hold the same value
+    // exactly when these are equal, which lets a caller work a text out once
+    // per value. Empty for the record being edited (its value is not stored).
+    QByteArrayView sourceValueBytes(int sourceRow, int field) const;
+    // Sum of a number field over the rows the filter lets through (empty
+    // values count as nothing), read without making a value of each cell.
+    double sum(int field) const;
 
     // Text of a value in the program's formats, as this field shows it.
     QString formatValue(int field, const QVariant &value) const;

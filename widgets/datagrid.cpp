@@ -385,8 +385,9 @@ bool DataGrid::Private::applyFilter()
                 if (dataSet->isFiltered())
                     dataSet->setFilter(nullptr);
             } else {
-                dataSet->setFilter([cache = cache, rules](const ds::DataSet &s, int src) {
-                    return passes(*cache, s, src, rules);
+                auto memo = std::make_shared<FilterMemo>();
+                dataSet->setFilter([cache = cache, rules, memo](const ds::DataSet &s, int src) {
+                    return passes(*cache, s, src, rules, *memo);
                 });
             }
         });
@@ -484,19 +485,9 @@ void DataGrid::Private::computeFooter() const
             break;
         }
     }
-    if (!sums.empty()) {
-        std::vector<double> total(sums.size(), 0.0);
-        for (int r = 0; r < rows; ++r)
-            for (size_t i = 0; i < sums.size(); ++i) {
-                if (sums[i].second < 0)
-                    continue;
-                const QVariant v = dataSet->value(r, sums[i].second);
-                if (!v.isNull())
-                    total[i] += v.toDouble();
-            }
-        for (size_t i = 0; i < sums.size(); ++i)
-            footerTexts[sums[i].first] = ds::formats::sumFooter(total[i]);
-    }
+    for (const auto &[column, field] : sums)
+        footerTexts[column] =
+            ds::formats::sumFooter(rows > 0 && field >= 0 ? dataSet->sum(field) : 0.0);
     footerDirty = false;
 }
 
@@ -805,8 +796,9 @@ QStringList DataGrid::headerFilterValues(int column) const
     QSet<QString> seen;
     QStringList values;
     bool empty = false;
+    FilterMemo memo;
     for (int src = 0; src < s.sourceRowCount(); ++src) {
-        if (!passes(cache, s, src, rules))
+        if (!passes(cache, s, src, rules, memo))
             continue;
         const QString &t = cache.text(s, field, src);
         if (t.isEmpty())

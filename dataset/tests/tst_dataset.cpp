@@ -99,6 +99,7 @@ private slots:
     void textFilterIgnoresTurkishCase_data();
     void textFilterIgnoresTurkishCase();
     void sortsByDisplayedText();
+    void sumAndStoredBytesFollowFilterAndEdits();
     void modelFollowsDataSet();
 };
 
@@ -471,6 +472,31 @@ void TestDataSet::sortsByDisplayedText()
     for (int r = 0; r < 3; ++r)
         order << f.people->value(r, 0).toInt();
     QCOMPARE(order, (QList<int>{1, 3, 2})); // Ş > I > a
+}
+
+// Footer sums and the grid's text sharing read the stored rows directly; the
+// record being edited counts with its pending value and has no stored bytes.
+void TestDataSet::sumAndStoredBytesFollowFilterAndEdits()
+{
+    Fixture f;
+    DataSet &p = *f.people;
+    p.open();
+    const int km = p.fieldIndex("KM"), code = p.fieldIndex("CODE");
+    QCOMPARE(p.sum(km), 60.0);
+    p.setTextFilter({{p.fieldIndex("NAME"), "güneş"}});
+    QCOMPARE(p.sum(km), 20.0);
+    p.clearFilter();
+    p.first();
+    p.setFieldValue("KM", 100);
+    QCOMPARE(p.sum(km), 150.0);
+    QVERIFY(p.sourceValueBytes(p.sourceRow(0), code).isEmpty());
+    p.post();
+    QVERIFY(p.sourceValueBytes(0, code) != p.sourceValueBytes(1, code));
+    p.setCurrentIndex(1);
+    p.setFieldText("CODE", "ab");
+    p.post();
+    QCOMPARE(p.sourceValueBytes(0, code), p.sourceValueBytes(1, code));
+    QCOMPARE(p.sum(-1), 0.0);
 }
 
 void TestDataSet::modelFollowsDataSet()

@@ -6,10 +6,11 @@
 #include "dataset/dataset.h"
 #include "dataset/formats.h"
 
-#include <QHash>
 #include <QLineEdit>
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,10 @@ constexpr int DropDownWidth = 16;
 
 // Displayed texts of the data set's rows, by source row, worked out once and
 // kept until the rows change: the filter runs over them on every keystroke.
+// Rows repeat their values (a plate, a date, a job type): each row keeps the
+// number of its text among the field's distinct texts, a value met again (by
+// its stored bytes) is worked out once, and a filter can decide once per
+// distinct text.
 class TextCache
 {
 public:
@@ -39,87 +44,104 @@ public:
 
     const QString &text(const ds::DataSet &d, int field, int src)
     {
-        return get(m_text, d, field, src, false);
+        if (!live)
+            return scratch(d, field, src, false);
+        const int i = index(m_text, d, field, src, false);
+        return m_text[field].texts[size_t(i)];
     }
     const QString &folded(const ds::DataSet &d, int field, int src)
     {
-        return get(m_folded, d, field, src, true);
+        if (!live)
+            return scratch(d, field, src, true);
+        const int i = index(m_folded, d, field, src, true);
+        return m_folded[field].texts[size_t(i)];
     }
+    // The number of a row's folded text among the field's distinct ones
+    // (live cache only), and the text of a number.
+    int foldedIndex(const ds::DataSet &d, int field, int src)
+    {
+        return index(m_folded, d, field, src, true);
+    }
+    const QString &foldedText(int field, int i) { return m_folded[field].texts[size_t(i)]; }
+    // Changes whenever numbers handed out before may mean other texts.
+    quint64 generation() const { return m_generation; }
+
     void clear()
     {
         m_text.clear();
         m_folded.clear();
+        ++m_generation;
     }
     void invalidate(int src)
     {
         for (Map *m : {&m_text, &m_folded})
             for (auto &[field, slot] : *m)
-                if (src >= 0 && size_t(src) < slot.ok.size())
-                    slot.ok[size_t(src)] = 0;
+                if (src >= 0 && size_t(src) < slot.rows.size())
+                    slot.rows[size_t(src)] = -1;
     }
     void erase(int src)
     {
         for (Map *m : {&m_text, &m_folded})
             for (auto &[field, slot] : *m)
-                if (src >= 0 && size_t(src) < slot.ok.size()) {
-                    slot.values.erase(slot.values.begin() + src);
-                    slot.ok.erase(slot.ok.begin() + src);
-                }
+                if (src >= 0 && size_t(src) < slot.rows.size())
+                    slot.rows.erase(slot.rows.begin() + src);
     }
 
 private:
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
     struct Slot
     {
-        std::vector<QString> values;
-        std::vector<char> ok;
-        QHash<QString, QString> seen; // displayed text -> the value kept for it
+        std::vector<int> rows;      // per source row: its text's number, -1 not known
+        std::vector<QString> texts; // the distinct texts
+        // The stored bytes of a value -> the number of its text.
+        std::unordered_map<std::string, int, BytesHash, std::equal_to<>> seen;
     };
     using Map = std::unordered_map<int, Slot>;
 
-    const QString &get(Map &m, const ds::DataSet &d, int field, int src, bool fold)
+    const QString &scratch(const ds::DataSet &d, int field, int src, bool fold)
     {
-        if (!live) {
-            m_scratch = d.sourceDisplayText(src, field);
-            if (fold)
-                m_scratch = ds::formats::fold(m_scratch);
-            return m_scratch;
-        }
-        Slot &s = m[field];
-        const size_t n = size_t(d.sourceRowCount());
-        if (s.ok.size() > n) { // rows went away behind our back
-            s.values.clear();
-            s.ok.clear();
-            s.seen.clear();
-        }
-        if (s.ok.size() < n) {
-            s.values.resize(n);
-            s.ok.resize(n, 0);
-        }
-        if (!s.ok[size_t(src)]) {
-            // Rows repeat their texts (a plate, a date, a job type): a text
-            // seen before is folded once and shares its memory with the rows
-            // that hold it.
-            QString t = d.sourceDisplayText(src, field);
-            const auto seen = s.seen.constFind(t);
-            if (seen != s.seen.cend()) {
-                s.values[size_t(src)] = *seen;
-            } else {
-                QString value = fold ? ds::formats::fold(t) : t;
-                if (s.seen.size() < MaxSeenTexts)
-                    s.seen.insert(t, value);
-                s.values[size_t(src)] = std::move(value);
-            }
-            s.ok[size_t(src)] = 1;
-        }
-        return s.values[size_t(src)];
+        m_scratch = d.sourceDisplayText(src, field);
+        if (fold)
+            m_scratch = ds::formats::fold(m_scratch);
+        return m_scratch;
     }
 
-    // Texts remembered per field for sharing; a field whose texts hardly
-    // repeat stops being remembered there.
-    static constexpr qsizetype MaxSeenTexts = 65536;
+    int index(Map &m, const ds::DataSet &d, int field, int src, bool fold)
+    {
+        Slot &s = m[field];
+        const size_t n = size_t(d.sourceRowCount());
+        if (s.rows.size() > n) { // rows went away behind our back
+            s = Slot();
+            ++m_generation;
+        }
+        if (s.rows.size() < n)
+            s.rows.resize(n, -1);
+        int &i = s.rows[size_t(src)];
+        if (i >= 0)
+            return i;
+        const QByteArrayView bytes = d.sourceValueBytes(src, field);
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const auto seen = bytes.isEmpty() ? s.seen.end() : s.seen.find(key);
+        if (seen != s.seen.end())
+            return i = seen->second;
+        QString t = d.sourceDisplayText(src, field);
+        s.texts.push_back(fold ? ds::formats::fold(t) : std::move(t));
+        i = int(s.texts.size() - 1);
+        // A field whose values hardly repeat stops being remembered.
+        if (!bytes.isEmpty() && s.seen.size() < MaxSeenTexts)
+            s.seen.emplace(std::string(key), i);
+        return i;
+    }
+
+    static constexpr size_t MaxSeenTexts = 65536;
 
     Map m_text, m_folded;
     QString m_scratch;
+    quint64 m_generation = 0;
 };
 
 // The criteria of a grid: folded needles the folded text must contain, and
@@ -145,14 +167,43 @@ inline bool stale(const ds::DataSet &d, const Criterion &c)
     return c.field >= d.fieldCount() || d.field(c.field).name != c.fieldName;
 }
 
-inline bool passes(TextCache &cache, const ds::DataSet &d, int src, const FilterSpec &rules)
+// What one application of the criteria has found out about each distinct
+// folded text: 0 not yet asked, 1 contains the needle, 2 does not.
+struct FilterMemo
+{
+    quint64 generation = ~0ull;
+    std::vector<std::vector<char>> known; // per "contains" criterion
+};
+
+inline bool passes(TextCache &cache, const ds::DataSet &d, int src, const FilterSpec &rules,
+                   FilterMemo &memo)
 {
     for (const Criterion &c : rules.equals)
         if (!stale(d, c) && cache.text(d, c.field, src) != c.text)
             return false;
-    for (const Criterion &c : rules.contains)
-        if (!stale(d, c) && !cache.folded(d, c.field, src).contains(c.text))
+    for (size_t k = 0; k < rules.contains.size(); ++k) {
+        const Criterion &c = rules.contains[k];
+        if (stale(d, c))
+            continue;
+        if (!cache.live) {
+            if (!cache.folded(d, c.field, src).contains(c.text))
+                return false;
+            continue;
+        }
+        const int i = cache.foldedIndex(d, c.field, src);
+        if (memo.generation != cache.generation()) {
+            memo.known.assign(rules.contains.size(), {});
+            memo.generation = cache.generation();
+        }
+        std::vector<char> &known = memo.known[k];
+        if (size_t(i) >= known.size())
+            known.resize(size_t(i) + 1, 0);
+        char &answer = known[size_t(i)];
+        if (!answer)
+            answer = cache.foldedText(c.field, i).contains(c.text) ? 1 : 2;
+        if (answer == 2)
             return false;
+    }
     return true;
 }
 

@@ -174,6 +174,7 @@ private slots:
     void footerCountAndSumFollowTheRows();
     void headerClickSortsByDisplayedText_data();
     void headerClickSortsByDisplayedText();
+    void filterFollowsChangedAndReReadRows();
     void headerValueFilterCombinesWithFilterRow();
     void headerDropDownOffersValuesAndFilters();
     void sharedDataSetTakesFilterOfShownGrid();
@@ -327,6 +328,28 @@ void TestDataGrid::headerClickSortsByDisplayedText()
     // The focused person stays focused, wherever the sort put them.
     QCOMPARE(f.people->keyValue().toInt(), 2);
     QCOMPARE(f.grid->view()->currentIndex().row(), f.people->currentIndex());
+}
+
+// Rows sharing a text are decided together; a row whose value changes, or
+// rows read again with other values, are decided anew.
+void TestDataGrid::filterFollowsChangedAndReReadRows()
+{
+    Fixture f;
+    f.grid->setFilterText(City, "istanbul");
+    QCOMPARE(f.ids(), (QList<int>{1, 4}));
+    // One of the two İstanbul rows moves to Ankara: the other still passes.
+    f.people->first();
+    f.people->setFieldText("CITY", "ANKARA");
+    f.people->post();
+    f.grid->setFilterText(City, "istanbu");
+    QCOMPARE(f.ids(), QList<int>{4});
+    f.grid->setFilterText(City, "ankara");
+    QCOMPARE(f.ids(), (QList<int>{1, 5}));
+    // Another user's change, seen when the rows are read again.
+    f.connection.executeImmediate("update p set city = 'ANKARA' where id = 4");
+    f.people->fullRefresh();
+    QCOMPARE(f.ids(), (QList<int>{1, 4, 5}));
+    QCOMPARE(f.grid->footerText(Km), ds::formats::sumFooter(2500));
 }
 
 void TestDataGrid::headerValueFilterCombinesWithFilterRow()

@@ -132,6 +132,8 @@ private slots:
     void buttonStates_data();
     void buttonStates();
     void vehicleListColumns();
+    void editorsInTabOrder_data();
+    void editorsInTabOrder();
     void vehicleAddedAndSaved();
     void numberFieldsRefuseText_data();
     void numberFieldsRefuseText();
@@ -234,6 +236,44 @@ void TestVehicles::vehicleListColumns()
     QCOMPARE(k->checkState(), Qt::Checked);
     w.vehicles().setCurrentIndex(1);
     QCOMPARE(k->checkState(), Qt::PartiallyChecked);
+}
+
+void TestVehicles::editorsInTabOrder_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("vehicles") << 1
+                              << QStringList{"cxDBTextEdit3",  "cxDBTextEdit6",  "cxDBTextEdit7",
+                                             "cxDBTextEdit8",  "cxDBTextEdit9",  "cxDBTextEdit10",
+                                             "cxDBTextEdit11", "cxDBDateEdit7",  "cxDBDateEdit9",
+                                             "cxDBDateEdit10", "cxDBDateEdit11", "cxDBDateEdit12",
+                                             "cxDBTextEdit12", "cxDBTextEdit13", "cxDBDateEdit13",
+                                             "cxDBTextEdit17", "cxDBTextEdit18", "cxDBCheckBox1",
+                                             "cxDBTextEdit19", "cxDBMemo2"};
+    // The buttons and the display-only distance are left out.
+    QTest::newRow("job cards") << 2 << QStringList{"cxDBDateEdit8",  "cxDBLookupComboBox1",
+                                                   "cxDBTextEdit14", "cxDBDateEdit14",
+                                                   "cxDBTimeEdit1",  "cxDBTextEdit15",
+                                                   "cxDBDateEdit15", "cxDBTimeEdit2",
+                                                   "cxDBTextEdit16", "cxDBLookupComboBox2",
+                                                   "cxDBTextEdit21"};
+}
+
+void TestVehicles::editorsInTabOrder()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, order);
+    Window w(fleet);
+    w.showTab(tab);
+    protocol::RegisterTab *t = tab == 1 ? static_cast<protocol::RegisterTab *>(w.arac())
+                                        : static_cast<protocol::RegisterTab *>(w.kart());
+    t->button(protocol::RegisterTab::Edit)->click();
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    while (seen.size() < order.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, order);
 }
 
 void TestVehicles::vehicleAddedAndSaved()
