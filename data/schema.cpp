@@ -58,13 +58,19 @@ QString companySchema()
 int companySchemaVersion(fb::Connection &company)
 {
     fb::Transaction t(&company);
-    fb::Statement exists(company, t,
+    fb::Statement tables(company, t,
                          QStringLiteral("select count(*) from rdb$relations where "
-                                        "rdb$relation_name = 'SEMA_SURUMU'"));
-    exists.open();
-    exists.fetch();
-    if (exists.value(0).toLongLong() == 0)
-        return 1;
+                                        "rdb$relation_name = :name"));
+    auto exists = [&](const char *table) {
+        tables.setParameter(QStringLiteral("name"), QString::fromLatin1(table));
+        tables.open();
+        tables.fetch();
+        const bool found = tables.value(0).toLongLong() > 0;
+        tables.close();
+        return found;
+    };
+    if (!exists("SEMA_SURUMU"))
+        return exists("ARAC_HAREKET") ? 1 : 0;
     // Prepared only when the table exists.
     fb::Statement version(company, t, QStringLiteral("select max(SURUM) from SEMA_SURUMU"));
     version.open();
@@ -75,8 +81,8 @@ int companySchemaVersion(fb::Connection &company)
 bool upgradeCompanyDatabase(fb::Connection &company)
 {
     const int from = companySchemaVersion(company);
-    if (from >= CompanySchemaVersion)
-        return false;
+    if (from == 0 || from >= CompanySchemaVersion)
+        return false; // not a company database, or up to date
     for (int v = from + 1; v <= CompanySchemaVersion; ++v) {
         try {
             company.executeScript(resource(QStringLiteral("company_%1.sql").arg(v)));

@@ -16,7 +16,8 @@ QString catalogueSchema(); // FIRMA.FDB
 QString companySchema();   // every company database and the empty template, newest version
 
 // Company databases carry their schema version in SEMA_SURUMU; databases made
-// before that table existed are version 1.
+// before that table existed are version 1. A database without the company
+// tables is 0, and no upgrade touches it (its statements fail as they would).
 inline constexpr int CompanySchemaVersion = 3;
 int companySchemaVersion(fb::Connection &company);
 // Brings an open company database to CompanySchemaVersion, running the

@@ -9,6 +9,7 @@
 
 #include "data/testing/tempcompany.h"
 #include "fb/statement.h"
+#include "fb/testing/tempdatabase.h"
 #include "ui/lists/reportpage.h"
 
 #include <QFile>
@@ -83,6 +84,7 @@ private slots:
     void cardOfAPlateAnotherUserIsWriting();
     void olderCompanyFileIsUpgradedOnOpening_data();
     void olderCompanyFileIsUpgradedOnOpening();
+    void foreignDatabaseIsLeftAlone();
     void redRule_data();
     void redRule();
 
@@ -232,6 +234,21 @@ void TestMileage::olderCompanyFileIsUpgradedOnOpening()
     compareAll(m);
     QCOMPARE(allRows(m, procedure).size(), 4);          // plates with cards
     QVERIFY(!data::upgradeCompanyDatabase(m.Database)); // once is enough
+}
+
+void TestMileage::foreignDatabaseIsLeftAlone()
+{
+    // A file without the company tables: opening it changes nothing; the
+    // lists' own statements then fail as they would.
+    fb::testing::TempDatabase empty;
+    TFrm_DataModule m;
+    m.connectCompany(empty.path());
+    QCOMPARE(data::companySchemaVersion(m.Database), 0);
+    QVERIFY(!data::upgradeCompanyDatabase(m.Database));
+    QCOMPARE(fb::testing::committedValue(empty.path(), "select count(*) from rdb$relations where "
+                                                       "rdb$system_flag = 0")
+                 .toInt(),
+             0);
 }
 
 void TestMileage::redRule_data()
