@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStringListModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -570,6 +572,13 @@ QTableView *DataGrid::view() const
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     d->columns = columns;
+    // The given widths were made for a narrower font: a column is widened as
+    // little as needed for its whole caption.
+    const QFontMetrics metrics(d->header->font());
+    const int padding = 2 * d->header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+    for (GridColumn &c : d->columns)
+        if (!c.caption.isEmpty())
+            c.width = qMax(c.width, metrics.horizontalAdvance(c.caption) + padding);
     const size_t n = size_t(columns.size());
     d->filterTexts = QStringList();
     for (size_t i = 0; i < n; ++i)

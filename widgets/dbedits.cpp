@@ -104,8 +104,12 @@ DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), DbTextEditor(this)
 
 void DbLineEdit::setEditorText(const QString &text)
 {
-    if (QLineEdit::text() != text)
+    if (QLineEdit::text() != text) {
         setText(text);
+        // A text longer than the box shows its beginning, not its end.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
 }
 
 void DbLineEdit::fieldBound()

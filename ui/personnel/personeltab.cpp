@@ -79,7 +79,6 @@ TPersonelTab::TPersonelTab(QWidget *parent)
 
 void TPersonelTab::buildPanel()
 {
-    Panel4->setFixedWidth(721);
     FormBuilder &f = form();
     f.setStretch(3);
     cxDBImage1 = new DbImage(Panel4);

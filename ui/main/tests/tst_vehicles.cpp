@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -215,16 +217,41 @@ void TestVehicles::vehicleListColumns()
 {
     Window w(fleet);
     DataGrid *g = w.arac()->cxGrid2;
-    QStringList shown;
+    // The given widths, widened only as far as the font needs for a whole caption.
+    const QList<QPair<QString, int>> given = {{"Araç Plaka", 120},
+                                              {"Marka", 136},
+                                              {"Model", 105},
+                                              {"Model Yıl", 75},
+                                              {"Araç Tipi", 100},
+                                              {"Araç Grubu", 120},
+                                              {"Ruhsat Seri No", 85},
+                                              {"Sigorta Bitiş", 75},
+                                              {"Kasko Bitiş", 75},
+                                              {"Periyodik Bakım", 85},
+                                              {"Muayene", 75},
+                                              {"Takograf", 75},
+                                              {"Önceki Bakım KM", 95},
+                                              {"Bakım Peryodu KM", 100},
+                                              {"Koltuk Sigortası", 85},
+                                              {"Kurum Adı", 150},
+                                              {"Birim Adı", 150},
+                                              {"K Belgesi Var", 66},
+                                              {"HGS", 150},
+                                              {"Notlar", 150}};
+    const QFontMetrics metrics(g->view()->horizontalHeader()->font());
+    QList<QPair<QString, int>> shown;
     for (int c : g->visualOrder())
         if (g->isColumnVisible(c))
-            shown << g->column(c).caption + "/" + QString::number(g->column(c).width);
-    QCOMPARE(shown.join(", "),
-             QString("Araç Plaka/120, Marka/136, Model/105, Model Yıl/75, Araç Tipi/100, "
-                     "Araç Grubu/120, Ruhsat Seri No/85, Sigorta Bitiş/75, Kasko Bitiş/75, "
-                     "Periyodik Bakım/85, Muayene/75, Takograf/75, Önceki Bakım KM/95, "
-                     "Bakım Peryodu KM/100, Koltuk Sigortası/85, Kurum Adı/150, Birim Adı/150, "
-                     "K Belgesi Var/66, HGS/150, Notlar/150"));
+            shown.append(
+                qMakePair(g->column(c).caption, g->view()->horizontalHeader()->sectionSize(c)));
+    QCOMPARE(shown.size(), given.size());
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const int whole = metrics.horizontalAdvance(given[i].first);
+        QCOMPARE(shown[i].first, given[i].first);
+        QVERIFY2(shown[i].second >= qMax(given[i].second, whole) &&
+                     shown[i].second <= qMax(given[i].second, whole + 24),
+                 qPrintable(given[i].first + ": " + QString::number(shown[i].second)));
+    }
     QCOMPARE(g->footerText(1), QString(" 3"));
     // The model year as text, left-aligned.
     const int yil = g->columnIndex("cxGridDBBandedTableView2YIL");
