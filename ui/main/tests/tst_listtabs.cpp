@@ -5,6 +5,7 @@
 
 #include "data/datamodul.h"
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "spreadsheet/xlsreader.h"
 #include "ui/lists/reporttab.h"
 #include "ui/main/anaform.h"
@@ -52,7 +53,7 @@ struct Window
 
     Window()
     {
-        data::createCompanyDatabase(path);
+        data::testing::copyCompanyDatabase(path);
         module = std::make_unique<TFrm_DataModule>();
         module->connectCompany(path);
         module->Database.executeScript(rows);

@@ -4,6 +4,7 @@
 
 #include "data/datamodul.h"
 #include "data/schema.h"
+#include "data/testing/emptydatabases.h"
 #include "fb/testing/tempdatabase.h"
 #include "ui/main/anaform.h"
 #include "ui/vehicles/aractab.h"
@@ -55,7 +56,7 @@ struct Window
 
     explicit Window(const QString &rows = {}, const QString &layout = {})
     {
-        data::createCompanyDatabase(path);
+        data::testing::copyCompanyDatabase(path);
         module = std::make_unique<TFrm_DataModule>();
         module->connectCompany(path);
         if (!rows.isEmpty())
