@@ -454,9 +454,15 @@ void DataGrid::Private::computeFooter() const
             break;
         }
     }
-    for (const auto &[column, field] : sums)
-        footerTexts[column] =
-            ds::formats::sumFooter(rows > 0 && field >= 0 ? dataSet->sum(field) : 0.0);
+    if (!sums.empty()) {
+        std::vector<int> fields;
+        for (const auto &[column, field] : sums)
+            fields.push_back(field);
+        const std::vector<double> totals =
+            rows > 0 ? dataSet->sums(fields) : std::vector<double>(fields.size(), 0.0);
+        for (size_t i = 0; i < sums.size(); ++i)
+            footerTexts[sums[i].first] = ds::formats::sumFooter(totals[i]);
+    }
     footerDirty = false;
 }
 
