@@ -178,6 +178,33 @@ int main(int argc, char **argv)
             l.grid->clearFilter();
         }
 
+        // 3b. The first keystroke on the job cards after the user has looked
+        // at the list for two seconds (the filter's texts prepared meanwhile).
+        {
+            DataGrid *g = main->isKarti->cxGrid12;
+            ds::DataSet &d = *g->dataSet();
+            const int col = g->columnIndex(QStringLiteral("cxGridDBBandedTableView12PLAKA"));
+            const int field = d.fieldIndex(QStringLiteral("PLAKA"));
+            d.close();
+            d.open();
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < 2000)
+                app.processEvents();
+            int kept = 0;
+            const char *what = "job cards: 1st keystroke, 2 s after open";
+            figure(what).bare.push_back(timed([&] {
+                for (int r = 0; r < d.sourceRowCount(); ++r)
+                    kept += d.sourceDisplayText(r, field).contains(QLatin1String("3"),
+                                                                   Qt::CaseInsensitive);
+            }));
+            figure(what).measured.push_back(timed([&] {
+                g->setFilterText(col, QStringLiteral("3"));
+                app.processEvents();
+            }));
+            g->clearFilter();
+        }
+
         // 4. The plate drop-down.
         auto *plate =
             main->isKarti->findChild<DbLookupCombo *>(QStringLiteral("cxDBLookupComboBox1"));

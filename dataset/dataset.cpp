@@ -687,22 +687,47 @@ QByteArrayView DataSet::sourceValueBytes(int src, int field) const
 
 double DataSet::sum(int field) const
 {
-    if (field < 0 || field >= fieldCount())
-        return 0;
-    const fb::Kind kind = m_fields[size_t(field)].kind;
+    return sums({field}).front();
+}
+
+std::vector<double> DataSet::sums(const std::vector<int> &fields) const
+{
+    std::vector<double> total(fields.size(), 0.0);
+    // Which sums each field adds to, and how far into a row to walk.
+    std::vector<std::vector<size_t>> into(m_fields.size());
+    int last = -1;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] >= 0 && fields[i] < fieldCount()) {
+            into[size_t(fields[i])].push_back(i);
+            last = std::max(last, fields[i]);
+        }
+    if (last < 0)
+        return total;
     const int editedSource = isEditing() && m_current >= 0 ? sourceRow(m_current) : -1;
-    double total = 0;
     for (int r = 0, n = recordCount(); r < n; ++r) {
         const int src = sourceRow(r);
-        const char *p = src == editedSource ? nullptr : fieldPointer(src, field);
-        if (p && *p == Null)
+        if (src == editedSource) { // its pending values count
+            for (int f = 0; f <= last; ++f)
+                for (size_t i : into[size_t(f)])
+                    total[i] += m_buffer[size_t(f)].toDouble();
             continue;
-        if (p && *p == Present && kind == fb::Kind::Integer)
-            total += double(get<qint64>(p + 1));
-        else if (p && *p == Present && (kind == fb::Kind::Float || kind == fb::Kind::Decimal))
-            total += get<double>(p + 1);
-        else
-            total += sourceValue(src, field).toDouble();
+        }
+        const char *p = m_arena.data() + m_rows[size_t(src)];
+        for (int f = 0; f <= last; ++f) {
+            const fb::Kind kind = m_fields[size_t(f)].kind;
+            if (!into[size_t(f)].empty() && *p != Null) {
+                double v;
+                if (*p == Present && kind == fb::Kind::Integer)
+                    v = double(get<qint64>(p + 1));
+                else if (*p == Present && (kind == fb::Kind::Float || kind == fb::Kind::Decimal))
+                    v = get<double>(p + 1);
+                else
+                    v = unpack(src, f).toDouble();
+                for (size_t i : into[size_t(f)])
+                    total[i] += v;
+            }
+            p += packedSize(kind, p);
+        }
     }
     return total;
 }

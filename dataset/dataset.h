@@ -214,6 +214,8 @@ public:
     // Sum of a number field over the rows the filter lets through (empty
     // values count as nothing), read without making a value of each cell.
     double sum(int field) const;
+    // The sums of several fields in one walk over the rows.
+    std::vector<double> sums(const std::vector<int> &fields) const;
 
     // Text of a value in the program's formats, as this field shows it.
     QString formatValue(int field, const QVariant &value) const;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -243,6 +244,56 @@ void DataGrid::Private::afterReset()
         scheduleFollowUp();
     updateSortIndicator();
     markFooterDirty();
+    if (prepareTexts)
+        startPreparing();
+}
+
+void DataGrid::Private::startPreparing()
+{
+    if (!prepareTimer) {
+        prepareTimer = new QTimer(q);
+        prepareTimer->setSingleShot(true);
+        prepareTimer->setInterval(0);
+        QObject::connect(prepareTimer, &QTimer::timeout, q, [this] { prepareStep(); });
+    }
+    prepareColumn = 0;
+    prepareRow = 0;
+    prepareGeneration = cache->generation();
+    prepareTimer->start();
+}
+
+// A few milliseconds at a time, so that the program stays responsive: the
+// folded texts of the shown columns, the ones the filter row runs over.
+void DataGrid::Private::prepareStep()
+{
+    if (!prepareTexts || !isOpen() || !cache->live)
+        return;
+    if (cache->generation() != prepareGeneration) { // the rows changed: from the start
+        prepareColumn = 0;
+        prepareRow = 0;
+        prepareGeneration = cache->generation();
+    }
+    QElapsedTimer slice;
+    slice.start();
+    const ds::DataSet &s = *dataSet;
+    const int rows = s.sourceRowCount();
+    for (; prepareColumn < int(columns.size()); ++prepareColumn, prepareRow = 0) {
+        const int f = fieldOf(prepareColumn);
+        if (f < 0 || columns[prepareColumn].masked || header->isSectionHidden(prepareColumn) ||
+            s.field(f).kind == fb::Kind::BinaryBlob)
+            continue;
+        while (prepareRow < rows) {
+            cache->foldedIndex(s, f, prepareRow++);
+            if (prepareRow % 1024)
+                continue;
+            if (cache->foldedTextCount(f) > TextCache::MaxSeenTexts)
+                break; // values that hardly repeat: worked out when typed for
+            if (slice.elapsed() >= 8) {
+                prepareTimer->start();
+                return;
+            }
+        }
+    }
 }
 
 void DataGrid::Private::scheduleFollowUp()
@@ -487,9 +538,15 @@ void DataGrid::Private::computeFooter() const
             break;
         }
     }
-    for (const auto &[column, field] : sums)
-        footerTexts[column] =
-            ds::formats::sumFooter(rows > 0 && field >= 0 ? dataSet->sum(field) : 0.0);
+    if (!sums.empty()) {
+        std::vector<int> fields;
+        for (const auto &[column, field] : sums)
+            fields.push_back(field);
+        const std::vector<double> totals =
+            rows > 0 ? dataSet->sums(fields) : std::vector<double>(fields.size(), 0.0);
+        for (size_t i = 0; i < sums.size(); ++i)
+            footerTexts[sums[i].first] = ds::formats::sumFooter(totals[i]);
+    }
     footerDirty = false;
 }
 
@@ -852,6 +909,13 @@ void DataGrid::clearFilter()
     std::fill(d->valueFilters.begin(), d->valueFilters.end(), std::nullopt);
     d->header->strip()->showTexts(d->filterTexts);
     d->applyFilter();
+}
+
+void DataGrid::setFilterTextsPrepared(bool on)
+{
+    d->prepareTexts = on;
+    if (on && d->isOpen())
+        d->startPreparing();
 }
 
 bool DataGrid::applyFilter()

@@ -148,6 +148,10 @@ public:
     QString headerFilter(int column) const;
     // Empties the filter row and the header filters and shows every row.
     void clearFilter();
+    // Works the texts the filter row runs over out while the program is idle
+    // (after each opening or re-reading of the data set), so that even the
+    // first keystroke over a large list answers at once.
+    void setFilterTextsPrepared(bool on);
     // Sets this grid's criteria on the data set again (or none). A data set
     // shared by several grids holds the filter of the grid that set it last;
     // a grid takes it over when it is shown, or when the data set is

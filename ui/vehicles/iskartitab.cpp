@@ -135,6 +135,9 @@ void TAracIsKartiTab::buildList()
     c[0].footer = GridColumn::Summary::Count;
     c.last().visible = false;
     cxGrid12->setColumns(c);
+    // The list may hold a million cards: the filter's texts are worked out
+    // while the user looks at the list, not at the first keystroke.
+    cxGrid12->setFilterTextsPrepared(true);
 }
 
 void TAracIsKartiTab::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,12 @@ struct DataGrid::Private
     std::vector<char> headerFilterEnabled;
     std::shared_ptr<TextCache> cache = std::make_shared<TextCache>();
     bool keepCache = false; // the reset under way is ours and leaves the rows as they are
-    bool syncing = false;   // the selection is being set from the data set
+    // Working the filter's texts out while the program is idle.
+    bool prepareTexts = false;
+    QTimer *prepareTimer = nullptr;
+    int prepareColumn = 0, prepareRow = 0;
+    quint64 prepareGeneration = ~0ull;
+    bool syncing = false; // the selection is being set from the data set
     bool followUpScheduled = false;
     bool refilterPending = false;
 
@@ -83,6 +89,8 @@ struct DataGrid::Private
     bool footerVisible() const;
 
     void build();
+    void startPreparing();
+    void prepareStep();
     void updateModelColumns();
     void applyColumnGeometry();
     bool applyGrouping();

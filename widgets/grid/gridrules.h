@@ -63,6 +63,11 @@ public:
         return index(m_folded, d, field, src, true);
     }
     const QString &foldedText(int field, int i) { return m_folded[field].texts[size_t(i)]; }
+    size_t foldedTextCount(int field) { return m_folded[field].texts.size(); }
+    // Distinct values remembered per field; a field whose values hardly
+    // repeat is remembered no further.
+    static constexpr size_t MaxSeenTexts = 65536;
+
     // Changes whenever numbers handed out before may mean other texts.
     quint64 generation() const { return m_generation; }
 
@@ -136,8 +141,6 @@ private:
             s.seen.emplace(std::string(key), i);
         return i;
     }
-
-    static constexpr size_t MaxSeenTexts = 65536;
 
     Map m_text, m_folded;
     QString m_scratch;

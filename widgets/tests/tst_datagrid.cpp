@@ -175,6 +175,7 @@ private slots:
     void headerClickSortsByDisplayedText_data();
     void headerClickSortsByDisplayedText();
     void filterFollowsChangedAndReReadRows();
+    void filterTextsPreparedWhileIdle();
     void headerValueFilterCombinesWithFilterRow();
     void headerDropDownOffersValuesAndFilters();
     void sharedDataSetTakesFilterOfShownGrid();
@@ -350,6 +351,26 @@ void TestDataGrid::filterFollowsChangedAndReReadRows()
     f.people->fullRefresh();
     QCOMPARE(f.ids(), (QList<int>{1, 4, 5}));
     QCOMPARE(f.grid->footerText(Km), ds::formats::sumFooter(2500));
+}
+
+// Texts worked out while idle give the same rows as texts worked out on the
+// keystroke, also for rows changed and re-read after they were prepared.
+void TestDataGrid::filterTextsPreparedWhileIdle()
+{
+    Fixture f;
+    f.grid->setFilterTextsPrepared(true);
+    QTest::qWait(20);
+    f.people->setCurrentIndex(3); // id 4, İSTANBUL
+    f.people->setFieldText("CITY", "Iğdır");
+    f.people->post();
+    f.grid->setFilterText(City, "ığ");
+    QCOMPARE(f.ids(), (QList<int>{3, 4}));
+    f.grid->clearFilter();
+    f.connection.executeImmediate("update p set city = 'IĞDIR' where id = 1");
+    f.people->fullRefresh();
+    QTest::qWait(20);
+    f.grid->setFilterText(City, "ığdır");
+    QCOMPARE(f.ids(), (QList<int>{1, 3, 4}));
 }
 
 void TestDataGrid::headerValueFilterCombinesWithFilterRow()

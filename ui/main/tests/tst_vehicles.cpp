@@ -5,6 +5,7 @@
 #include "data/datamodul.h"
 #include "data/schema.h"
 #include "data/testing/emptydatabases.h"
+#include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 #include "ui/main/anaform.h"
 #include "ui/vehicles/aractab.h"
@@ -146,6 +147,7 @@ private slots:
     void newJobCardGetsTodayAndNow();
     void odometerRefresh_data();
     void odometerRefresh();
+    void odometerRefreshMeetsAnotherUsersLock();
     void jobTypesHaveTheirOwnTransaction_data();
     void jobTypesHaveTheirOwnTransaction();
     void jobTypeDeleteGuardAndRename();
@@ -483,6 +485,33 @@ void TestVehicles::odometerRefresh()
         w.cards().locate("ID", 1);
         QCOMPARE(total->text(), QString("150"));
     }
+}
+
+// Another user is changing the same card: the refresh is refused with the
+// lock message, the card stays pending and the tab editing; once the other
+// user is done, Save writes it.
+void TestVehicles::odometerRefreshMeetsAnotherUsersLock()
+{
+    Window w(fleet);
+    w.showTab(2);
+    TAracIsKartiTab *k = w.kart();
+    k->cxButton17->click();
+    fb::Connection other;
+    fb::ConnectOptions o;
+    o.database = w.path;
+    other.open(o);
+    auto otherWork = std::make_unique<fb::Transaction>(&other);
+    fb::Statement(other, *otherWork, "update arac_hareket set surucu_adi = 'B' where id = 1")
+        .execute();
+    enter(k->cxDBTextEdit16, "1200");
+    QCOMPARE(w.dialogs.calls.size(), 1);
+    QVERIFY2(w.messages()[0].contains("başka bir kullanıcı"), qPrintable(w.messages()[0]));
+    QCOMPARE(w.cards().state(), State::Edit);
+    QVERIFY(k->isEditMode() && k->cxButton19->isEnabled());
+    otherWork->rollback();
+    k->cxButton19->click();
+    QCOMPARE(w.messages().last(), QString("Bilgiler Kayıt Edildi."));
+    QCOMPARE(w.committed("select toplam_km from arac_hareket where id = 1").toInt(), 200);
 }
 
 // The job types are saved or cancelled on their own transaction: never the
