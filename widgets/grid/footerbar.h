@@ -43,14 +43,31 @@ protected:
         for (int c = 0; c < int(d->columns.size()); ++c) {
             if (c >= h->count() || h->isSectionHidden(c) || d->footerTexts.value(c).isEmpty())
                 continue;
-            const QRect cell(left + h->sectionViewportPosition(c) + 1, 3, h->sectionSize(c) - 3,
-                             height() - 5);
+            const Qt::Alignment a =
+                (d->columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            int from = h->sectionViewportPosition(c);
+            int to = from + h->sectionSize(c);
+            // A summary wider than its column (a sum of millions of km) takes
+            // the room of the neighbours on its open side that show none.
+            const int needed = p.fontMetrics().horizontalAdvance(d->footerTexts[c]) + 12;
+            const int step = (a & Qt::AlignRight) ? -1 : 1;
+            for (int v = h->visualIndex(c) + step; to - from < needed && v >= 0 && v < h->count();
+                 v += step) {
+                const int n = h->logicalIndex(v);
+                if (h->isSectionHidden(n))
+                    continue;
+                if (!d->footerTexts.value(n).isEmpty())
+                    break;
+                if (step < 0)
+                    from = qMax(h->sectionViewportPosition(n), to - needed);
+                else
+                    to = qMin(h->sectionViewportPosition(n) + h->sectionSize(n), from + needed);
+            }
+            const QRect cell(left + from + 1, 3, to - from - 3, height() - 5);
             p.setPen(palette().color(QPalette::Mid));
             p.setBrush(palette().color(QPalette::Base));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(palette().color(QPalette::Text));
-            const Qt::Alignment a =
-                (d->columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
             p.drawText(
                 cell.adjusted(4, 0, -4, 0), int(a),
                 p.fontMetrics().elidedText(d->footerTexts[c], Qt::ElideRight, cell.width() - 8));
