@@ -100,7 +100,8 @@ public:
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                         const QString &defaultSuffix, const QString &selectedFile) override
+                         const QString &defaultSuffix, const QString &selectedFile,
+                         QString *selectedFilter) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
         prepare(dialog);
@@ -109,7 +110,11 @@ public:
         dialog.setDefaultSuffix(defaultSuffix);
         if (!selectedFile.isEmpty())
             dialog.selectFile(selectedFile);
-        return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        return firstSelected(dialog);
     }
 
 private:
