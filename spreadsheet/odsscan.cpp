@@ -104,8 +104,7 @@ public:
                 refuse(
                     QStringLiteral("dosya parola korumalı; parolayı kaldırıp yeniden kaydedin."));
         }
-        XmlPart xml(readPart(m_archive, QStringLiteral("content.xml")),
-                    QStringLiteral("content.xml"));
+        XmlPart xml(m_archive, QStringLiteral("content.xml"));
         bool found = false;
         while (xml.next()) {
             if (xml.isStart(u"table") && xml.xml().namespaceUri().endsWith(u":table:1.0")) {

@@ -43,7 +43,7 @@ QHash<QString, Relation> relations(zip::Archive &archive, const QString &part)
     QHash<QString, Relation> out;
     if (!archive.contains(name))
         return out;
-    XmlPart xml(readPart(archive, name), name);
+    XmlPart xml(archive, name);
     while (xml.next()) {
         if (xml.isStart(u"Relationship")) {
             const QString type = xml.attr(u"Type").toString();
@@ -191,7 +191,7 @@ private:
 
 QString XlsxScanner::firstSheet(const QString &workbook, const QHash<QString, Relation> &rels)
 {
-    XmlPart xml(readPart(m_archive, workbook), workbook);
+    XmlPart xml(m_archive, workbook);
     QString part;
     while (xml.next()) {
         if (xml.isStart(u"workbookPr")) {
@@ -214,7 +214,7 @@ QString XlsxScanner::firstSheet(const QString &workbook, const QHash<QString, Re
 
 void XlsxScanner::styles(const QString &part)
 {
-    XmlPart xml(readPart(m_archive, part), part);
+    XmlPart xml(m_archive, part);
     QHash<int, Shown> formats;
     bool inCellXfs = false;
     while (xml.next()) {
@@ -246,7 +246,7 @@ QString XlsxScanner::stringItem(XmlPart &xml, QStringView end)
 
 void XlsxScanner::sharedStrings(const QString &part)
 {
-    XmlPart xml(readPart(m_archive, part), part);
+    XmlPart xml(m_archive, part);
     m_haveStrings = true;
     while (xml.next()) {
         if (xml.isStart(u"si"))
@@ -256,7 +256,7 @@ void XlsxScanner::sharedStrings(const QString &part)
 
 void XlsxScanner::worksheet(const QString &part)
 {
-    XmlPart xml(readPart(m_archive, part), part);
+    XmlPart xml(m_archive, part);
     QXmlStreamReader &x = xml.xml();
     quint64 row = 0;    // 1-based, of the last row begun
     quint64 column = 0; // 1-based, of the last cell

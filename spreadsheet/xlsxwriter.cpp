@@ -266,10 +266,16 @@ QByteArray worksheet(const Sheet &sheet, size_t first, size_t count, int columns
     for (size_t r = first; r < first + count; ++r) {
         ++rowNumber;
         const auto &row = sheet.rows[r];
+        // Rows without a cell are left out.
+        const qsizetype before = o.size();
         o += "<row r=\"" + QByteArray::number(rowNumber) + "\">";
+        const qsizetype cellsFrom = o.size();
         for (size_t c = 0; c < row.size(); ++c)
             x.value(rowNumber, refs[c], row[c]);
-        o += "</row>";
+        if (o.size() == cellsFrom)
+            o.truncate(before);
+        else
+            o += "</row>";
     }
     o += "</sheetData></worksheet>";
     return o;

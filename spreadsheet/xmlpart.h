@@ -21,19 +21,32 @@ struct PartFailure
     throw PartFailure{text};
 }
 
-// A stream reader over one part. next() refuses a document type declaration
-// and any XML error, naming the part.
+// A stream reader over one part, inflated a piece at a time as the reader
+// asks for more. next() refuses a document type declaration and any XML
+// error, naming the part.
 class XmlPart
 {
 public:
-    XmlPart(const QByteArray &bytes, const QString &name) : m_xml(bytes), m_name(name) {}
+    XmlPart(zip::Archive &archive, const QString &name) : m_name(name)
+    {
+        if (!m_in.open(archive, name))
+            refuse(archive.error());
+    }
 
     QXmlStreamReader &xml() { return m_xml; }
 
     // False at the end of the part.
     bool next()
     {
-        const QXmlStreamReader::TokenType t = m_xml.readNext();
+        QXmlStreamReader::TokenType t = m_xml.readNext();
+        while (t == QXmlStreamReader::Invalid &&
+               m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_in.atEnd()) {
+            const QByteArray piece = m_in.next();
+            if (m_in.failed())
+                refuse(m_in.error());
+            m_xml.addData(piece);
+            t = m_xml.readNext();
+        }
         if (t == QXmlStreamReader::DTD)
             refuse(QStringLiteral("\"%1\" bölümünde belge türü tanımı (DTD) var; güvenlik için "
                                   "böyle dosyalar okunmaz.")
@@ -83,6 +96,7 @@ public:
     }
 
 private:
+    zip::Stream m_in;
     QXmlStreamReader m_xml;
     QString m_name;
 };

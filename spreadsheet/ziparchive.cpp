@@ -116,86 +116,119 @@ QStringList Archive::names() const
 bool Archive::read(const QString &name, QByteArray *out)
 {
     out->clear();
-    const Member *m = find(name);
-    if (!m) {
-        m_error = QStringLiteral("içinde \"%1\" bölümü yok.").arg(name);
+    Stream in;
+    if (!in.open(*this, name))
         return false;
-    }
-    const QString damaged = QStringLiteral("\"%1\" bölümü bozuk.").arg(name);
-    if (m->flags & 0x41) {
-        m_error = QStringLiteral("dosya parola korumalı (şifreli); parolayı kaldırıp yeniden "
-                                 "kaydedin.");
-        return false;
-    }
-    if (m->method != 0 && m->method != 8) {
-        m_error =
-            QStringLiteral("\"%1\" bölümü desteklenmeyen bir yöntemle sıkıştırılmış.").arg(name);
-        return false;
-    }
-    if (m->size > kMaxMemberSize) {
-        m_error = QStringLiteral("\"%1\" bölümü açıldığında %2 MB tutuyor; en çok %3 MB "
-                                 "okunur.")
-                      .arg(name)
-                      .arg(m->size >> 20)
-                      .arg(kMaxMemberSize >> 20);
-        return false;
-    }
-    if (m->size > kPlainMemberSize && m->size / std::max<qint64>(m->packedSize, 1) > kMaxRatio) {
-        m_error = QStringLiteral("\"%1\" bölümünün sıkıştırma oranı olağan dışı (%2 MB, %3'e "
-                                 "1); dosya zararlı olabilir, okunmadı.")
-                      .arg(name)
-                      .arg(m->size >> 20)
-                      .arg(m->size / std::max<qint64>(m->packedSize, 1));
-        return false;
-    }
-    const char *d = m_bytes->constData();
-    const qint64 n = m_bytes->size();
-    if (m->headerAt + 30 > n || rd32(d + m->headerAt) != kLocalSig) {
-        m_error = damaged;
-        return false;
-    }
-    const qint64 dataAt =
-        m->headerAt + 30 + rd16(d + m->headerAt + 26) + rd16(d + m->headerAt + 28);
-    if (dataAt + m->packedSize > n) {
-        m_error = damaged;
-        return false;
-    }
-    const char *packed = d + dataAt;
-    if (m->method == 0) {
-        if (m->packedSize != m->size) {
-            m_error = damaged;
-            return false;
-        }
-        *out = QByteArray(packed, qsizetype(m->size));
-    } else {
-        // One byte more than declared: a member that inflates to more than
-        // its directory entry says is damaged (or a bomb), and is stopped there.
-        out->resize(qsizetype(m->size) + 1);
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-            m_error = damaged;
-            return false;
-        }
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed));
-        z.avail_in = uInt(m->packedSize);
-        z.next_out = reinterpret_cast<Bytef *>(out->data());
-        z.avail_out = uInt(out->size());
-        const int rc = inflate(&z, Z_FINISH);
-        const qint64 got = qint64(z.total_out);
-        inflateEnd(&z);
-        if (rc != Z_STREAM_END || got != m->size) {
+    while (!in.atEnd()) {
+        const QByteArray piece = in.next();
+        if (in.failed()) {
             out->clear();
-            m_error = damaged;
+            m_error = in.error();
             return false;
         }
-        out->resize(qsizetype(got));
-    }
-    if (crc32(0, reinterpret_cast<const Bytef *>(out->constData()), uInt(out->size())) != m->crc) {
-        out->clear();
-        m_error = damaged;
-        return false;
+        *out += piece;
     }
     return true;
+}
+
+Stream::~Stream()
+{
+    if (m_inflating)
+        inflateEnd(static_cast<z_stream *>(m_z));
+    delete static_cast<z_stream *>(m_z);
+}
+
+bool Stream::open(Archive &archive, const QString &name)
+{
+    const Member *m = archive.find(name);
+    auto refuse = [&](const QString &why) {
+        archive.m_error = why;
+        return false;
+    };
+    if (!m)
+        return refuse(QStringLiteral("içinde \"%1\" bölümü yok.").arg(name));
+    m_damaged = QStringLiteral("\"%1\" bölümü bozuk.").arg(name);
+    if (m->flags & 0x41)
+        return refuse(QStringLiteral("dosya parola korumalı (şifreli); parolayı kaldırıp yeniden "
+                                     "kaydedin."));
+    if (m->method != 0 && m->method != 8)
+        return refuse(
+            QStringLiteral("\"%1\" bölümü desteklenmeyen bir yöntemle sıkıştırılmış.").arg(name));
+    if (m->size > kMaxMemberSize)
+        return refuse(QStringLiteral("\"%1\" bölümü açıldığında %2 MB tutuyor; en çok %3 MB "
+                                     "okunur.")
+                          .arg(name)
+                          .arg(m->size >> 20)
+                          .arg(kMaxMemberSize >> 20));
+    if (m->size > kPlainMemberSize && m->size / std::max<qint64>(m->packedSize, 1) > kMaxRatio)
+        return refuse(QStringLiteral("\"%1\" bölümünün sıkıştırma oranı olağan dışı (%2 MB, %3'e "
+                                     "1); dosya zararlı olabilir, okunmadı.")
+                          .arg(name)
+                          .arg(m->size >> 20)
+                          .arg(m->size / std::max<qint64>(m->packedSize, 1)));
+    const char *d = archive.m_bytes->constData();
+    const qint64 n = archive.m_bytes->size();
+    if (m->headerAt + 30 > n || rd32(d + m->headerAt) != kLocalSig)
+        return refuse(m_damaged);
+    const qint64 dataAt =
+        m->headerAt + 30 + rd16(d + m->headerAt + 26) + rd16(d + m->headerAt + 28);
+    if (dataAt + m->packedSize > n || (m->method == 0 && m->packedSize != m->size))
+        return refuse(m_damaged);
+    m_packed = d + dataAt;
+    m_packedSize = m->packedSize;
+    m_size = m->size;
+    m_crc = m->crc;
+    m_stored = m->method == 0;
+    if (!m_stored) {
+        auto *z = new z_stream{};
+        m_z = z;
+        if (inflateInit2(z, -MAX_WBITS) != Z_OK)
+            return refuse(m_damaged);
+        m_inflating = true;
+        z->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(m_packed));
+        z->avail_in = uInt(m_packedSize);
+    }
+    m_open = true;
+    return true;
+}
+
+QByteArray Stream::next(qsizetype most)
+{
+    QByteArray out;
+    if (!m_open || m_failed || m_done)
+        return out;
+    const qint64 want = std::min<qint64>(most, m_size - m_at);
+    if (m_stored) {
+        out = QByteArray(m_packed + m_at, qsizetype(want));
+    } else {
+        // At the last piece one byte more than declared may come out: a
+        // member that inflates to more than its directory entry says is
+        // damaged (or a bomb), and is stopped there.
+        auto *z = static_cast<z_stream *>(m_z);
+        const bool last = m_at + want == m_size;
+        out.resize(qsizetype(want) + (last ? 1 : 0));
+        z->next_out = reinterpret_cast<Bytef *>(out.data());
+        z->avail_out = uInt(out.size());
+        const int rc = inflate(z, Z_SYNC_FLUSH);
+        const qsizetype got = out.size() - qsizetype(z->avail_out);
+        out.resize(got);
+        if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || got > want ||
+            (rc == Z_STREAM_END && m_at + got != m_size) || (got == 0 && want > 0)) {
+            fail();
+            return QByteArray();
+        }
+    }
+    m_crcSoFar =
+        crc32(m_crcSoFar, reinterpret_cast<const Bytef *>(out.constData()), uInt(out.size()));
+    m_at += out.size();
+    if (m_at == m_size) {
+        m_done = true;
+        if (m_crcSoFar != m_crc) {
+            fail();
+            return QByteArray();
+        }
+    }
+    return out;
 }
 
 bool Writer::put(const QByteArray &b)

@@ -25,10 +25,10 @@ namespace xls::zip {
 // ten cells takes about a third of it.
 inline constexpr qint64 kMaxMemberSize = qint64(512) << 20;
 // Members larger than kPlainMemberSize that claim to have been packed more
-// than kMaxRatio to one are refused: worksheets pack 10 to 50 to one, bombs
-// a thousand.
+// than kMaxRatio to one are refused: worksheets pack 5 to 50 to one (a
+// million empty rows 250), bombs a thousand, deflate's most.
 inline constexpr qint64 kPlainMemberSize = qint64(16) << 20;
-inline constexpr qint64 kMaxRatio = 250;
+inline constexpr qint64 kMaxRatio = 600;
 
 struct Member
 {
@@ -40,6 +40,8 @@ struct Member
     qint64 size = 0;
     qint64 headerAt = 0;
 };
+
+class Stream;
 
 class Archive
 {
@@ -57,9 +59,47 @@ public:
     QStringList names() const;
 
 private:
+    friend class Stream;
     const QByteArray *m_bytes = nullptr;
     std::vector<Member> m_members;
     QString m_error;
+};
+
+// One member inflated piece by piece, so that a large part never sits in
+// memory whole. The checks are those of Archive::read(); the check sum is
+// compared when the last piece comes out.
+class Stream
+{
+public:
+    Stream() = default;
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // False with the archive's error() set when the member cannot be read.
+    bool open(Archive &archive, const QString &name);
+    // The next piece, at most `most` bytes; empty at the end and on failure.
+    QByteArray next(qsizetype most = 1 << 20);
+    bool atEnd() const { return m_done || m_failed || !m_open; }
+    bool failed() const { return m_failed; }
+    QString error() const { return m_failed ? m_damaged : QString(); }
+
+private:
+    void fail() { m_failed = true; }
+
+    void *m_z = nullptr; // zlib's stream state
+    bool m_inflating = false;
+    bool m_open = false;
+    bool m_stored = false;
+    bool m_done = false;
+    bool m_failed = false;
+    const char *m_packed = nullptr;
+    qint64 m_packedSize = 0;
+    qint64 m_size = 0;
+    qint64 m_at = 0;
+    quint32 m_crc = 0;
+    quint32 m_crcSoFar = 0;
+    QString m_damaged;
 };
 
 // Writes an archive to a device, member after member, then its directory.

@@ -213,7 +213,7 @@ void TestXlsxReader::writerLimits()
 
     xls::Sheet tall;
     tall.captions = {QStringLiteral("No")};
-    tall.rows.assign(size_t(xls::kXlsxMaxRowsPerSheet), std::vector<QVariant>{});
+    tall.rows.assign(size_t(xls::kXlsxMaxRowsPerSheet), std::vector<QVariant>{QVariant()});
     tall.rows.back() = {7};
     int sheets = 0;
     QVERIFY(xls::XlsxWriter::build(tall, &file, &error, &sheets));
@@ -365,6 +365,10 @@ void TestXlsxReader::refused_data()
     QTest::newRow("more inside than claimed")
         << patchedZip({{QStringLiteral("xl/workbook.xml"), QByteArray(100000, 'x')}},
                       [](QByteArray &z, int at) { put32(z, at + 24, 1000); })
+        << "\"xl/workbook.xml\" bölümü bozuk";
+    QTest::newRow("check sum that does not match")
+        << patchedZip({{QStringLiteral("xl/workbook.xml"), QByteArray(3 << 20, 'x')}},
+                      [](QByteArray &z, int at) { z[at + 16] = char(z[at + 16] ^ 1); })
         << "\"xl/workbook.xml\" bölümü bozuk";
     QTest::newRow("encrypted member")
         << patchedZip({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}},
