@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,6 +109,15 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
+        // A name typed without an extension takes the chosen filter's.
+        if (!defaultSuffix.isEmpty())
+            QObject::connect(
+                &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &chosen) {
+                    const QRegularExpressionMatch m =
+                        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(chosen);
+                    if (m.hasMatch())
+                        dialog.setDefaultSuffix(m.captured(1));
+                });
         if (!selectedFile.isEmpty())
             dialog.selectFile(selectedFile);
         if (dialog.exec() != QDialog::Accepted)
