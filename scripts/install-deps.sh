@@ -5,7 +5,7 @@
 set -euo pipefail
 
 pkgs=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config zlib1g-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-ibase
   libgl-dev libx11-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
@@ -13,7 +13,7 @@ pkgs=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # firebird3.0-server: the several-users test starts a server of its own.
-  pkgs+=(python3 python3-xlrd python3-xlwt libreoffice-calc-nogui firebird3.0-server)
+  pkgs+=(python3 python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui firebird3.0-server)
 fi
 
 missing=()

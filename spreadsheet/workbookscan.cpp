@@ -236,10 +236,10 @@ private:
     qsizetype m_off = 0;
 };
 
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Number formats
-
-enum class Shown : quint8 { Number, Date, Time, DateTime, Elapsed };
 
 // Built-in formats a workbook refers to by number alone.
 Shown builtinShown(int index)
@@ -329,7 +329,7 @@ Shown codeShown(const QString &code)
 // ---------------------------------------------------------------------------
 // Texts of values
 
-void putDigits(QChar *&p, int value, int digits)
+static void putDigits(QChar *&p, int value, int digits)
 {
     for (int i = digits - 1; i >= 0; --i) {
         p[i] = QChar(u'0' + value % 10);
@@ -435,6 +435,8 @@ QString errorText(quint8 code)
         return QStringLiteral("#HATA!");
     }
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The sheet

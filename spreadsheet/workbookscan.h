@@ -13,6 +13,7 @@
 #include "sheetdata.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -28,5 +29,23 @@ std::unique_ptr<SheetData> scanWorkbook(const QByteArray &stream, QString *error
 // notation with up to 15 significant digits ("12,5"), exponent form for very
 // large or small values ("1E+20"); empty for infinities and NaN.
 QString numberText(double value);
+
+// How a number format shows a number. The same rules serve every workbook
+// format the reader knows.
+enum class Shown : quint8 { Number, Date, Time, DateTime, Elapsed };
+
+// Built-in formats a workbook refers to by number alone.
+Shown builtinShown(int index);
+// What a format code ("dd.mm.yyyy", "[h]:mm", "#,##0.00") shows a number as.
+Shown codeShown(const QString &code);
+// A value as text: dates "dd.mm.yyyy", times "hh:mm", numbers by
+// numberText(); serial days counted in the 1900 or the 1904 system.
+QString valueText(double value, Shown shown, bool date1904);
+// "dd.mm.yyyy" with leading zeros.
+QString dateOnly(const QDate &date);
+// "hh:mm", or "hh:mm:ss" when the seconds are not zero.
+QString clock(qint64 hours, int minutes, int seconds);
+// Excel's error code of a BIFF cell as Turkish Excel shows it ("#SAYI/0!").
+QString errorText(quint8 code);
 
 } // namespace xls::detail

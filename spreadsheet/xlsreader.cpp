@@ -1,8 +1,10 @@
 #include "xlsreader.h"
 
 #include "compoundfile.h"
+#include "packagescan.h"
 #include "sheetdata.h"
 #include "workbookscan.h"
+#include "ziparchive.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,17 +38,37 @@ std::unique_ptr<detail::SheetData> readXls(QIODevice &in, QString *why)
     return detail::scanWorkbook(found.data, why);
 }
 
-// Picks the parser by the first bytes of the file.
+// A zip package: an Excel 2007 and later workbook or an OpenDocument
+// spreadsheet, told apart by the members it holds.
+std::unique_ptr<detail::SheetData> readPackage(QIODevice &in, QString *why)
+{
+    const QByteArray bytes = in.readAll();
+    zip::Archive archive;
+    if (!archive.open(bytes)) {
+        *why = archive.error();
+        return nullptr;
+    }
+    switch (detail::packageOf(archive)) {
+    case detail::Package::Xlsx:
+        return detail::scanXlsx(archive, why);
+    case detail::Package::Ods:
+        return detail::scanOds(archive, why);
+    case detail::Package::Unknown:
+        break;
+    }
+    *why = QStringLiteral("zip arşivi, ama içinde Excel ya da LibreOffice çalışma kitabı yok.");
+    return nullptr;
+}
+
+// Picks the parser by the first bytes of the file, whatever its extension.
 std::unique_ptr<detail::SheetData> readAny(QIODevice &in, QString *why)
 {
     const QByteArray head = in.peek(8);
     if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
         return readXls(in, why);
-    if (head.startsWith("PK\x03\x04"))
-        *why = QStringLiteral("dosya Excel 2007 ve sonrası (.xlsx) biçiminde; Excel 97-2003 "
-                              "(.xls) olarak kaydedip yeniden deneyin.");
-    else
-        *why = QStringLiteral("Excel 97-2003 çalışma kitabı (.xls) değil.");
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return readPackage(in, why);
+    *why = QStringLiteral("Excel (.xls, .xlsx) ya da LibreOffice (.ods) çalışma kitabı değil.");
     return nullptr;
 }
 

@@ -2,9 +2,10 @@
 
 // Reads the first worksheet of a workbook as text, for the imports. open()
 // reads the file in this process and keeps the sheet's cells; the Reader
-// holds no file handle afterwards. Excel 97-2003 workbooks (.xls) are read;
-// the parser is picked by the file's content, so other formats can be added
-// behind the same interface (sheetdata.h).
+// holds no file handle afterwards. Excel 97-2003 (.xls), Excel 2007 and
+// later (.xlsx) and OpenDocument (.ods) workbooks are read; the parser is
+// picked by the file's content, not its name (a .xlsx renamed .xls opens),
+// and each leaves its sheet behind the same interface (sheetdata.h).
 //
 // A damaged or hostile file gives an error text, never a crash, a hang or
 // memory out of proportion to the file: every length, count and sector
@@ -39,8 +40,16 @@
 // LibreOffice means them; values past 31.12.9999 show as numbers. Texts come
 // back whole, whatever their length, NUL characters included.
 //
+// In .xlsx and .ods files texts are joined from their rich-text runs or
+// paragraphs (lines apart), and dates kept as dates (an .ods date cell, the
+// .xlsx "d" cell type) are shown by the same rules.
+//
 // Encrypted files and files in older Excel formats are refused with a
 // message saying so; any other refusal says what is wrong with the file.
+// The zip-packaged formats are bounded too: no part is inflated past what
+// the archive declares or past 512 MB, parts packed unusually tightly (zip
+// bombs) and XML with a document type declaration (entities) are refused,
+// and no more than 20 million filled cells are kept.
 //
 // rowCount() and columnCount() stop at the last row and column that hold
 // something: the empty rows some programs leave at the end are not data.

@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -100,16 +101,30 @@ public:
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                         const QString &defaultSuffix, const QString &selectedFile) override
+                         const QString &defaultSuffix, const QString &selectedFile,
+                         QString *selectedFilter) override
     {
         QFileDialog dialog(parent, caption, QString(), filter);
         prepare(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
+        // A name typed without an extension takes the chosen filter's.
+        if (!defaultSuffix.isEmpty())
+            QObject::connect(
+                &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &chosen) {
+                    const QRegularExpressionMatch m =
+                        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(chosen);
+                    if (m.hasMatch())
+                        dialog.setDefaultSuffix(m.captured(1));
+                });
         if (!selectedFile.isEmpty())
             dialog.selectFile(selectedFile);
-        return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        return firstSelected(dialog);
     }
 
 private:

@@ -34,10 +34,13 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &filter) = 0;
     // As openFileName; a name typed without an extension gets defaultSuffix
-    // (without the dot, e.g. "xls"). selectedFile is offered at first.
+    // (without the dot, e.g. "xls"). selectedFile is offered at first. Where
+    // `filter` offers several choices (";;" apart) and selectedFilter is
+    // given, it receives the one the user chose.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
                                  const QString &defaultSuffix,
-                                 const QString &selectedFile = QString()) = 0;
+                                 const QString &selectedFile = QString(),
+                                 QString *selectedFilter = nullptr) = 0;
 
     // The installed implementation, or the real one.
     static Dialogs &instance();

@@ -417,11 +417,13 @@ void TestXlsReader::refusedFiles_data()
 
     QTest::newRow("missing") << QStringLiteral("yok.xls") << QByteArray() << "bulunamadı";
     QTest::newRow("folder") << QStringLiteral("klasor.xls") << QByteArray() << "dosya değil";
-    QTest::newRow("empty file") << QStringLiteral("bos.xls") << QByteArray("") << "(.xls) değil";
+    QTest::newRow("empty file") << QStringLiteral("bos.xls") << QByteArray("")
+                                << "çalışma kitabı değil";
     QTest::newRow("text") << QStringLiteral("liste.csv")
-                          << QByteArray("Plaka;Marka\n34 ABC 12;Ford\n") << "(.xls) değil";
-    QTest::newRow("xlsx") << QStringLiteral("yeni.xlsx")
-                          << QByteArray("PK\x03\x04\x14\x00\x06\x00rest", 12) << ".xlsx";
+                          << QByteArray("Plaka;Marka\n34 ABC 12;Ford\n") << "çalışma kitabı değil";
+    QTest::newRow("zip cut short")
+        << QStringLiteral("yeni.xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00rest", 12)
+        << "zip arşivinin dizini bulunamadı";
     QTest::newRow("header only") << QStringLiteral("kisa.xls")
                                  << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0')
                                  << "dosya bozuk: başlıktaki sektör boyu";

@@ -457,7 +457,9 @@ void TFrm_Arac_Excel::cxButton1Click()
     }
     if (!settingsUsable())
         return;
-    const QString path = dialogs.openFileName(this, QString(), QStringLiteral("*.xls (*.xls)"));
+    const QString path = dialogs.openFileName(
+        this, QString(),
+        QStringLiteral("Excel ve LibreOffice dosyaları (*.xls *.xlsx *.ods);;*.xls (*.xls)"));
     if (path.isEmpty())
         return;
     xls::Reader sheet;

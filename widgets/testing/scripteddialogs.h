@@ -45,6 +45,9 @@ public:
     QList<Call> calls;
     QList<Answer> answers; // for question(), first first
     QStringList fileNames; // for openFileName() and saveFileName(), first first
+    // The filter each saveFileName() chose, first first; with an empty queue
+    // the first one offered.
+    QStringList saveFilters;
     int unanswered = 0;
 
     // Only the calls of one kind, e.g. callsOf(Kind::Message).
@@ -93,10 +96,15 @@ public:
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                         const QString &defaultSuffix, const QString &selectedFile = {}) override
+                         const QString &defaultSuffix, const QString &selectedFile = {},
+                         QString *selectedFilter = nullptr) override
     {
         calls.append(
             {Kind::SaveFile, parent, {}, caption, Icon::None, filter, defaultSuffix, selectedFile});
+        const QString chosen = saveFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                     : saveFilters.takeFirst();
+        if (selectedFilter)
+            *selectedFilter = chosen;
         return nextFileName();
     }
 

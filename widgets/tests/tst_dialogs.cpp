@@ -7,6 +7,7 @@
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -67,6 +68,7 @@ private slots:
     void realMessage();
     void realQuestion_data();
     void realQuestion();
+    void realSaveFileNameAddsSuffix_data();
     void realSaveFileNameAddsSuffix();
 
     void realFileDialogIsTurkish();
@@ -242,10 +244,24 @@ void TestDialogs::realQuestion()
     QVERIFY(seen);
 }
 
+// A name typed without an extension takes the chosen filter's; the caller
+// learns which filter was chosen.
+void TestDialogs::realSaveFileNameAddsSuffix_data()
+{
+    QTest::addColumn<QString>("chosen"); // empty: the first, as offered
+    QTest::addColumn<QString>("file");
+    QTest::newRow("first filter") << QString() << "personel.xls";
+    QTest::newRow("second filter") << "Excel Çalışma Kitabı (*.xlsx)"
+                                   << "personel.xlsx";
+}
+
 void TestDialogs::realSaveFileNameAddsSuffix()
 {
+    QFETCH(QString, chosen);
+    QFETCH(QString, file);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString filters = QStringLiteral("Excel (*.xls);;Excel Çalışma Kitabı (*.xlsx)");
 
     bool seen = false;
     whenModal([&](QWidget *w) {
@@ -255,16 +271,26 @@ void TestDialogs::realSaveFileNameAddsSuffix()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Excel Dosyası Kaydet"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         dialog->setDirectory(dir.path());
+        if (!chosen.isEmpty()) {
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setCurrentIndex(types->findText(chosen));
+            // As a user's choice signals it.
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(types->currentText());
+        }
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(QStringLiteral("personel"));
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept()
     });
+    QString filter;
     const QString path =
-        Dialogs::instance().saveFileName(nullptr, QStringLiteral("Excel Dosyası Kaydet"),
-                                         QStringLiteral("Excel (*.xls)"), QStringLiteral("xls"));
+        Dialogs::instance().saveFileName(nullptr, QStringLiteral("Excel Dosyası Kaydet"), filters,
+                                         QStringLiteral("xls"), QString(), &filter);
     QVERIFY(seen);
-    QCOMPARE(path, dir.filePath(QStringLiteral("personel.xls")));
+    QCOMPARE(path, dir.filePath(file));
+    QCOMPARE(filter, chosen.isEmpty() ? QStringLiteral("Excel (*.xls)") : chosen);
 }
 
 // Every text of the open dialog's file list is Turkish: the type of a folder

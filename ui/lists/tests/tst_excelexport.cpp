@@ -1,5 +1,6 @@
-// The list export: the file name it writes to, and that what it writes is
-// the grid as the user sees it (read back through the workbook reader).
+// The list export: the file name it writes to, and that what it writes, as
+// .xls or .xlsx, is the grid as the user sees it (read back through the
+// workbook reader).
 
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
@@ -87,8 +88,25 @@ void TestExcelExport::writesWhatTheGridShows()
     // The second export offers the first one's name; a cancel writes nothing.
     QCOMPARE(excelexport::exportGrid(grid, nullptr), QString());
     QCOMPARE(dialogs.calls.last().selectedFile, dir.filePath("liste.txt"));
-    QCOMPARE(dialogs.calls.last().filter, QString("Microsoft Excel Belgesi (*.xls)"));
+    QCOMPARE(dialogs.calls.last().filter,
+             QString("Microsoft Excel Belgesi (*.xls);;Excel Çalışma Kitabı (*.xlsx)"));
     QCOMPARE(dialogs.calls.last().defaultSuffix, QString("xls"));
+
+    // The .xlsx choice: the same list, the extension and format it names.
+    dialogs.fileNames << dir.filePath("liste.xls");
+    dialogs.saveFilters << QString::fromUtf8(excelexport::XlsxFilter);
+    const QString xlsx = excelexport::exportGrid(grid, nullptr);
+    QCOMPARE(xlsx, dir.filePath("liste.xlsx"));
+    QFile file(xlsx);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "PK\x03\x04");
+    xls::Reader x;
+    QVERIFY2(x.open(xlsx), qPrintable(x.errorString()));
+    for (int row = 1; row <= r.rowCount(); ++row)
+        for (int col = 1; col <= 3; ++col)
+            QCOMPARE(x.text(row, col), r.text(row, col));
+    QCOMPARE(x.rowCount(), r.rowCount());
+    QCOMPARE(x.columnCount(), 3);
 }
 
 QTEST_MAIN(TestExcelExport)

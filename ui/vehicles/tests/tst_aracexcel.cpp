@@ -5,6 +5,7 @@
 
 #include "data/testing/tempcompany.h"
 #include "spreadsheet/xlswriter.h"
+#include "spreadsheet/xlsxwriter.h"
 #include "ui/vehicles/aracexcel.h"
 #include "widgets/testing/scripteddialogs.h"
 
@@ -37,16 +38,26 @@ struct Fixture
 
     Fixture() { company.module.Tbl_Arac.open(); }
 
-    // A workbook with a caption row over `rows`; the file dialog will offer it.
-    QString offer(const std::vector<Row> &rows)
+    // A workbook with a caption row over `rows`, named araclar.xls whatever
+    // its format (.xls, or .xlsx with `xlsx`); the file dialog will offer it.
+    QString offer(const std::vector<Row> &rows, bool xlsx = false)
     {
         xls::Sheet sheet;
         sheet.captions = {"Plaka", "Marka", "Yıl", "Sigorta", "KM", "Kurum"};
         sheet.rows = rows;
         const QString path = company.dir.filePath("araclar.xls");
-        xls::Writer writer;
-        if (!writer.write(path, sheet))
-            qFatal("%s", qPrintable(writer.errorString()));
+        QString error;
+        if (xlsx) {
+            xls::XlsxWriter writer;
+            if (!writer.write(path, sheet))
+                error = writer.errorString();
+        } else {
+            xls::Writer writer;
+            if (!writer.write(path, sheet))
+                error = writer.errorString();
+        }
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
         dialogs.fileNames << path;
         return path;
     }
@@ -80,6 +91,7 @@ class TestAracExcel : public QObject
     Q_OBJECT
 
 private slots:
+    void matchesByExactPlate_data();
     void matchesByExactPlate();
     void refusedSettings_data();
     void refusedSettings();
@@ -95,16 +107,25 @@ private slots:
 
 // Rows update the vehicle with exactly their plate or add one; a plate in
 // two rows gives one vehicle with the later row's values; everything is
-// committed at once.
+// committed at once. An .xlsx file named .xls is read as what it is.
+void TestAracExcel::matchesByExactPlate_data()
+{
+    QTest::addColumn<bool>("xlsx");
+    QTest::newRow("xls") << false;
+    QTest::newRow("xlsx named .xls") << true;
+}
+
 void TestAracExcel::matchesByExactPlate()
 {
+    QFETCH(bool, xlsx);
     Fixture f;
     f.offer({{"34 ABC 12", "Ford", 2010, QDate(2101, 3, 1), 150000, "Belediye"},
              {"34 abc 12", "Küçük", 2011},
              {" 06 XY 1", "Boşluklu"},
              {QString(), "Plakasız", 2012},
              {"35 Z 9", "İlk", 2013, QDate(2020, 1, 1), 5, "Eski Kurum"},
-             {"35 Z 9", "Son", 2014, QDate(2030, 1, 2)}});
+             {"35 Z 9", "Son", 2014, QDate(2030, 1, 2)}},
+            xlsx);
     f.map(2, 7);
     // A vehicle being changed on the vehicle tab is written and committed too.
     ds::DataSet &arac = f.company.module.Tbl_Arac;
@@ -265,7 +286,8 @@ void TestAracExcel::fileDialogCancelledOrUnreadable()
     f.import();
     QCOMPARE(f.dialogs.calls.size(), 1);
     QCOMPARE(f.dialogs.calls[0].kind, ScriptedDialogs::Kind::OpenFile);
-    QCOMPARE(f.dialogs.calls[0].filter, QStringLiteral("*.xls (*.xls)"));
+    QCOMPARE(f.dialogs.calls[0].filter,
+             QStringLiteral("Excel ve LibreOffice dosyaları (*.xls *.xlsx *.ods);;*.xls (*.xls)"));
     QCOMPARE(f.dialogs.calls[0].caption, QString());
     QCOMPARE(f.spin(2)->value(), 2);
     QVERIFY(f.window.result() != int(QDialog::Accepted));
@@ -278,7 +300,8 @@ void TestAracExcel::fileDialogCancelledOrUnreadable()
     f.dialogs.fileNames << path;
     f.import();
     QCOMPARE(f.messages().size(), 1);
-    QVERIFY2(f.messages()[0].text.contains("(.xls) değil"), qPrintable(f.messages()[0].text));
+    QVERIFY2(f.messages()[0].text.contains("çalışma kitabı değil"),
+             qPrintable(f.messages()[0].text));
     QCOMPARE(f.messages()[0].icon, Dialogs::Icon::Error);
     QCOMPARE(f.vehicles(), 2);
 }
