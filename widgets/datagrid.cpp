@@ -10,7 +10,9 @@
 #include "dataset/datasetmodel.h"
 #include "dataset/formats.h"
 #include "widgets/errorreport.h"
+#include "widgets/gridprint.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCollator>
 #include <QFileInfo>
@@ -89,6 +91,18 @@ void DataGrid::Private::build()
     view->setPalette(pal);
     delegate = new CellDelegate(this, view);
     view->setItemDelegate(delegate);
+    // The context menu of every list: print it, or write it to a PDF file.
+    auto *printAction = new QAction(QStringLiteral("Yazdır..."), q);
+    printAction->setObjectName(QStringLiteral("gridPrintAction"));
+    QObject::connect(printAction, &QAction::triggered, q,
+                     [this] { guarded(q, [&] { gridprint::print(*q, q); }); });
+    auto *pdfAction = new QAction(QStringLiteral("PDF Olarak Kaydet..."), q);
+    pdfAction->setObjectName(QStringLiteral("gridPdfAction"));
+    QObject::connect(pdfAction, &QAction::triggered, q,
+                     [this] { guarded(q, [&] { gridprint::savePdf(*q, q); }); });
+    view->addAction(printAction);
+    view->addAction(pdfAction);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(view, 1);
 
     footer = new FooterBar(this, q);
@@ -923,4 +937,31 @@ QString DataGrid::footerText(int column) const
 {
     d->computeFooter();
     return d->footerTexts.value(column);
+}
+
+namespace {
+std::function<QString(const DataGrid &)> &defaultTitleProvider()
+{
+    static std::function<QString(const DataGrid &)> f;
+    return f;
+}
+} // namespace
+
+void DataGrid::setTitleProvider(std::function<QString()> title)
+{
+    d->titleProvider = std::move(title);
+}
+
+void DataGrid::setDefaultTitleProvider(std::function<QString(const DataGrid &)> title)
+{
+    defaultTitleProvider() = std::move(title);
+}
+
+QString DataGrid::printTitle() const
+{
+    if (d->titleProvider)
+        return d->titleProvider();
+    if (const auto &f = defaultTitleProvider())
+        return f(*this);
+    return window()->windowTitle();
 }

@@ -24,6 +24,8 @@
 //   or Alt+Down). Text that does not convert (a date that does not exist)
 //   is refused with a message and stays in its editor to be corrected; the
 //   focus stays on its row.
+// - Its context menu prints the list ("Yazdır...", with a preview) or writes
+//   it to a PDF file ("PDF Olarak Kaydet..."); see widgets/gridprint.h.
 // - The layout (order, visibility, widths, alignment, sort) is stored in and
 //   restored from an INI file; the filter is not stored.
 //
@@ -43,6 +45,12 @@
 #include <vector>
 
 class QTableView;
+class DataGrid;
+
+namespace gridprint {
+struct Table;
+Table fromGrid(const DataGrid &grid);
+} // namespace gridprint
 
 struct GridColumn
 {
@@ -178,6 +186,14 @@ public:
 
     ExportTable exportTable() const;
 
+    // The title line of the list's print-out and PDF: the tab and sub-page
+    // captions and the company. The grid's own provider counts first, then
+    // the program-wide one (set by the main window, which knows the company
+    // and its tabs), then the caption of the grid's window.
+    void setTitleProvider(std::function<QString()> title);
+    static void setDefaultTitleProvider(std::function<QString(const DataGrid &)> title);
+    QString printTitle() const;
+
 signals:
     void focusedRowChanged(int row);
 
@@ -188,5 +204,7 @@ public:
     struct Private;
 
 private:
+    friend gridprint::Table gridprint::fromGrid(const DataGrid &grid);
+
     std::unique_ptr<Private> d;
 };
