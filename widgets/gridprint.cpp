@@ -339,7 +339,6 @@ void print(const DataGrid &grid, QWidget *parent)
     printer.setFullPage(true);
     setLayout(printer, table);
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("Baskı Önizleme"));
     const QDateTime at = QDateTime::currentDateTime();
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter *p) { render(table, *p, at); });

@@ -9,14 +9,22 @@
 #include "dataset/dataset.h"
 #include "fb/testing/tempdatabase.h"
 #include "widgets/datagrid.h"
+#include "widgets/qttexts.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using Kind = ScriptedDialogs::Kind;
@@ -89,10 +97,12 @@ private slots:
     void pagesRepeatHeadersAndCount_data();
     void pagesRepeatHeadersAndCount();
     void unwritableFileIsReported();
+    void printPreviewAndDialogAreTurkish();
 };
 
 void TestGridPrint::initTestCase()
 {
+    installQtTurkishTexts(*qApp);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
 }
@@ -260,6 +270,58 @@ void TestGridPrint::unwritableFileIsReported()
         QVERIFY2(e.text().startsWith(QStringLiteral("PDF dosyası yazılamadı")), e.what());
         QVERIFY(!e.detail().isEmpty());
     }
+}
+
+// "Yazdır..." opens the preview with the list's pages; the preview and the
+// print dialog read Turkish.
+void TestGridPrint::printPreviewAndDialogAreTurkish()
+{
+    fb::testing::TempDatabase db;
+    fb::Connection connection;
+    connection.open(db.options());
+    connection.executeScript(QStringLiteral("create table t (id integer, name varchar(20));"
+                                            "insert into t values (1, 'BİR');"));
+    fb::Transaction tr(&connection);
+    ds::DataSet set(&connection, &tr);
+    set.setSelectSql(QStringLiteral("select * from t"));
+    set.open();
+    DataGrid grid(&set);
+    GridColumn name;
+    name.name = name.field = QStringLiteral("NAME");
+    name.caption = QStringLiteral("Adı");
+    grid.setColumns({name});
+
+    QString title;
+    int pages = -1;
+    bool closed = false;
+    QTimer timer;
+    timer.setInterval(50);
+    connect(&timer, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        timer.stop();
+        title = preview->windowTitle();
+        if (auto *w = preview->findChild<QPrintPreviewWidget *>())
+            pages = w->pageCount();
+        preview->reject();
+        closed = true;
+    });
+    timer.start();
+    grid.findChild<QAction *>(QStringLiteral("gridPrintAction"))->trigger();
+    QVERIFY(closed);
+    QCOMPARE(title, QStringLiteral("Yazdırma Önizlemesi"));
+    QCOMPARE(pages, 1);
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    const auto radios = dialog.findChildren<QRadioButton *>();
+    QStringList texts;
+    for (QRadioButton *r : radios)
+        texts << r->text();
+    QVERIFY2(texts.contains(QStringLiteral("Tümünü yazdır")) &&
+                 texts.contains(QStringLiteral("Uzun kenardan ciltleme")),
+             qPrintable(texts.join(" | ")));
 }
 
 QTEST_MAIN(TestGridPrint)
