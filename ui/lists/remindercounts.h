@@ -2,8 +2,9 @@
 
 // The counts behind the main window's status line: how many rows the
 // reminder pages of "Raporlar-2" (expired before today) and "Raporlar-1"
-// (falling due within 15 or 30 days) would list now. The counts run the
-// pages' own statements (reportpages.cpp), all in one statement.
+// (falling due within 15 or 30 days) would list now. The counts take the
+// tables and conditions of the pages' own statements (reportpages.cpp) and
+// count them all in one statement that reads each table once.
 
 #include "ui/lists/reportpage.h"
 
@@ -24,8 +25,8 @@ struct ReminderCounts
     bool operator==(const ReminderCounts &) const = default;
 };
 
-// One statement: per reminder page, its statement counted; parameters bound
-// for today (reports::today()).
+// One statement: a row per table the pages read, with the four counts;
+// parameters bound for today (reports::today()).
 Query reminderCountQuery();
 
 // Runs it on the transaction. Database errors are thrown.
