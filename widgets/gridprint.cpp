@@ -180,6 +180,9 @@ int render(const Table &t, QPagedPaintDevice &device, const QDateTime &printedAt
     QFont body = p.font();
     body.setFamily(QStringLiteral("DejaVu Sans"));
     body.setPointSizeF(BodyPoints);
+    // A spacing other than none turns ligatures off: "fi" stays two letters,
+    // so the file's text can be searched and copied as it reads.
+    body.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
     QFont bold = body;
     bold.setBold(true);
     QFont title = bold;

@@ -68,7 +68,7 @@ int pdfPages(const QString &path, bool *landscape = nullptr)
 gridprint::Table numbered(int rows, QList<int> widths)
 {
     gridprint::Table t;
-    t.title = QStringLiteral("Deneme Listesi - ŞİRKET A.Ş.");
+    t.title = QStringLiteral("Deneme Listesi - Merkez Ofis A.Ş.");
     for (int c = 0; c < widths.size(); ++c) {
         t.captions << QStringLiteral("Sütun %1").arg(c + 1);
         t.alignments << (Qt::AlignLeft | Qt::AlignVCenter);
@@ -242,7 +242,9 @@ void TestGridPrint::pagesRepeatHeadersAndCount()
     const QString last = QStringLiteral("Sütun %1").arg(widths.size());
     for (int page = 1; page <= expected; ++page) {
         const QString text = pdfText(path, page);
-        QVERIFY2(text.contains(QStringLiteral("Deneme Listesi - ŞİRKET A.Ş.")), qPrintable(text));
+        // "fi" as two letters, not a ligature: the text reads as it was written.
+        QVERIFY2(text.contains(QStringLiteral("Deneme Listesi - Merkez Ofis A.Ş.")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("09.03.2026 14:05")));
         QVERIFY2(text.contains(QStringLiteral("Sütun 1")) && text.contains(last), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Sayfa %1 / %2").arg(page).arg(expected)));
