@@ -43,8 +43,14 @@ QString key(const QString &text)
 
 JobCardWarning::JobCardWarning(ds::DataSet *cards, ds::DataSet *vehicles, ds::DataSet *people,
                                QLabel *line, QObject *parent)
-    : QObject(parent), m_cards(cards), m_vehicles(vehicles), m_people(people), m_line(line)
+    : QObject(parent), m_cards(cards), m_line(line)
 {
+    m_vehicles.set = vehicles;
+    m_vehicles.field = QStringLiteral("PLAKA");
+    m_people.set = people;
+    m_people.field = QStringLiteral("ADI_SOYADI");
+    watch(m_vehicles);
+    watch(m_people);
     line->setObjectName(QStringLiteral("lblIsKartiUyari"));
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
@@ -88,32 +94,36 @@ QString JobCardWarning::text(const QDate &jobDate, const QVariant &returnKm,
     return items.join(QStringLiteral(" · "));
 }
 
-QVariantMap JobCardWarning::vehicleOf(const QString &plate) const
+void JobCardWarning::watch(Index &index)
 {
-    if (!m_vehicles || !m_vehicles->isOpen() || key(plate).isEmpty())
-        return {};
-    const int f = m_vehicles->fieldIndex(QStringLiteral("PLAKA"));
-    if (f < 0)
-        return {};
-    const QString wanted = key(plate);
-    for (int r = 0; r < m_vehicles->sourceRowCount(); ++r)
-        if (key(m_vehicles->sourceValue(r, f).toString()) == wanted)
-            return rowOf(*m_vehicles, r);
-    return {};
+    if (!index.set)
+        return;
+    auto drop = [&index] {
+        index.built = false;
+        index.rows.clear();
+    };
+    connect(index.set, &ds::DataSet::reset, this, drop);
+    connect(index.set, &ds::DataSet::rowInserted, this, drop);
+    connect(index.set, &ds::DataSet::rowRemoved, this, drop);
+    connect(index.set, &ds::DataSet::rowChanged, this, drop);
 }
 
-QVariantMap JobCardWarning::driverOf(const QString &name) const
+QVariantMap JobCardWarning::find(Index &index, const QString &text)
 {
-    if (!m_people || !m_people->isOpen() || key(name).isEmpty())
+    const QString wanted = key(text);
+    if (!index.set || !index.set->isOpen() || wanted.isEmpty())
         return {};
-    const int f = m_people->fieldIndex(QStringLiteral("ADI_SOYADI"));
+    const int f = index.set->fieldIndex(index.field);
     if (f < 0)
         return {};
-    const QString wanted = key(name);
-    for (int r = 0; r < m_people->sourceRowCount(); ++r)
-        if (key(m_people->sourceValue(r, f).toString()) == wanted)
-            return rowOf(*m_people, r);
-    return {};
+    if (!index.built) {
+        // The first of equal keys counts, as a search from the top would find it.
+        for (int r = index.set->sourceRowCount() - 1; r >= 0; --r)
+            index.rows.insert(key(index.set->sourceValue(r, f).toString()), r);
+        index.built = true;
+    }
+    const auto it = index.rows.constFind(wanted);
+    return it == index.rows.cend() ? QVariantMap() : rowOf(*index.set, *it);
 }
 
 void JobCardWarning::update()
@@ -123,9 +133,9 @@ void JobCardWarning::update()
     QString warning;
     if (m_cards && m_cards->isOpen() && m_cards->isEditing()) {
         auto value = [&](const char *field) { return m_cards->fieldValue(QLatin1String(field)); };
-        warning =
-            text(value("ISLEM_TARIHI").toDate(), value("GIRIS_KM"),
-                 vehicleOf(value("PLAKA").toString()), driverOf(value("SURUCU_ADI").toString()));
+        warning = text(value("ISLEM_TARIHI").toDate(), value("GIRIS_KM"),
+                       find(m_vehicles, value("PLAKA").toString()),
+                       find(m_people, value("SURUCU_ADI").toString()));
     }
     m_line->setText(warning.isEmpty() ? QString() : QStringLiteral("Uyarı: ") + warning);
     m_line->setVisible(!warning.isEmpty());

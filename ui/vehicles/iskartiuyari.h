@@ -15,6 +15,7 @@
 // worked out again when the plate, the driver, the job date or a reading
 // changes, and hidden while the card is only browsed.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,9 +44,19 @@ public:
     void update();
 
 private:
-    QVariantMap vehicleOf(const QString &plate) const;
-    QVariantMap driverOf(const QString &name) const;
+    // A register's row by plate or name, through an index of its stored rows
+    // by their key (built on first use, dropped when the register changes).
+    struct Index
+    {
+        QPointer<ds::DataSet> set;
+        QString field;
+        QHash<QString, int> rows; // key → stored row
+        bool built = false;
+    };
+    void watch(Index &index);
+    QVariantMap find(Index &index, const QString &key);
 
-    QPointer<ds::DataSet> m_cards, m_vehicles, m_people;
+    QPointer<ds::DataSet> m_cards;
+    Index m_vehicles, m_people;
     QPointer<QLabel> m_line;
 };

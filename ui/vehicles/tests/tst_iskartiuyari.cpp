@@ -151,9 +151,12 @@ void TestJobCardWarning::browsingHidesTheLine()
     card.post();
     QVERIFY(line.text().isEmpty());
     QVERIFY(!line.isVisibleTo(nullptr));
-    // Editing the saved card warns again.
+    // Editing the saved card warns again, with the register's present dates.
+    m.Tbl_Arac.edit();
+    m.Tbl_Arac.setFieldValue("MUAYENE", QDate(2025, 3, 4));
+    m.Tbl_Arac.post();
     card.edit();
-    QCOMPARE(line.text(), QStringLiteral("Uyarı: Muayene 01.01.2020 tarihinde bitti"));
+    QCOMPARE(line.text(), QStringLiteral("Uyarı: Muayene 04.03.2025 tarihinde bitti"));
 }
 
 QTEST_MAIN(TestJobCardWarning)
