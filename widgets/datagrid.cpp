@@ -957,11 +957,15 @@ void DataGrid::setDefaultTitleProvider(std::function<QString(const DataGrid &)> 
     defaultTitleProvider() = std::move(title);
 }
 
+QString DataGrid::ownTitle() const
+{
+    return d->titleProvider ? d->titleProvider() : QString();
+}
+
 QString DataGrid::printTitle() const
 {
-    if (d->titleProvider)
-        return d->titleProvider();
     if (const auto &f = defaultTitleProvider())
         return f(*this);
-    return window()->windowTitle();
+    const QString own = ownTitle();
+    return own.isEmpty() ? window()->windowTitle() : own;
 }

@@ -187,10 +187,13 @@ public:
     ExportTable exportTable() const;
 
     // The title line of the list's print-out and PDF: the tab and sub-page
-    // captions and the company. The grid's own provider counts first, then
-    // the program-wide one (set by the main window, which knows the company
-    // and its tabs), then the caption of the grid's window.
+    // captions (or the window's own title) and the company. The grid's own
+    // provider gives the list's caption where the tabs do not tell it (a
+    // per-person window names the person); the program-wide provider (set by
+    // the main window, which knows the company and its tabs) composes the
+    // line; without one the line is the grid's caption, else its window's.
     void setTitleProvider(std::function<QString()> title);
+    QString ownTitle() const; // "" without a provider of the grid's own
     static void setDefaultTitleProvider(std::function<QString(const DataGrid &)> title);
     QString printTitle() const;
 

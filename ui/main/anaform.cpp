@@ -182,7 +182,7 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
         m_companyTitle =
             Frm_DataModule_Firma->Tbl_Firmalar.fieldValue(QStringLiteral("UNVANI")).toString();
     DataGrid::setDefaultTitleProvider(
-        [this](const DataGrid &grid) { return listTitle(&grid, m_companyTitle); });
+        [this](const DataGrid &grid) { return listTitle(grid, m_companyTitle); });
 
     // Placed over the desktop's work area; the size is fixed from then on.
     fitToWorkArea();

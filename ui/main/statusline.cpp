@@ -1,6 +1,7 @@
 #include "ui/main/statusline.h"
 
 #include "ui/lists/remindercounts.h"
+#include "widgets/datagrid.h"
 
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -52,10 +53,13 @@ void ReminderStatusLine::refreshSoon(fb::Connection &connection, fb::Transaction
     });
 }
 
-QString listTitle(const QWidget *grid, const QString &company)
+QString listTitle(const DataGrid &grid, const QString &company)
 {
     QStringList parts;
-    for (const QWidget *w = grid; w; w = w->parentWidget()) {
+    const QString own = grid.ownTitle();
+    if (!own.isEmpty())
+        parts << own.simplified();
+    for (const QWidget *w = &grid; w && own.isEmpty(); w = w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
         if (auto *stack = qobject_cast<const QStackedWidget *>(parent))
             if (auto *tabs = qobject_cast<const QTabWidget *>(stack->parentWidget())) {

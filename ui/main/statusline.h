@@ -34,8 +34,8 @@ private:
     bool m_pending = false;
 };
 
-// The title line of a list's print-out: the captions of the tabs that hold
-// the grid, outermost first ("Raporlar-1 - Sigortası 15 gün içinde bitecek
-// araçlar"), after the caption of a window other than the main window, then
-// the company's title.
-QString listTitle(const QWidget *grid, const QString &company);
+// The title line of a list's print-out: the grid's own title if it has one,
+// else the captions of the tabs that hold the grid, outermost first
+// ("Raporlar-1 - Sigortası 15 gün içinde bitecek araçlar"), after the caption
+// of a window other than the main window; then the company's title.
+QString listTitle(const DataGrid &grid, const QString &company);

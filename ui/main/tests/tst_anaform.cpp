@@ -12,6 +12,7 @@
 #include "ui/main/anaform.h"
 #include "ui/main/statusline.h"
 #include "ui/personnel/personeltab.h"
+#include "ui/personnel/zimmet.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
 #include "widgets/testing/scripteddialogs.h"
@@ -653,12 +654,16 @@ void TestAnaForm::reminderLineStaysEmptyWhenTheCountFails()
 
 void TestAnaForm::printTitlesNameTheTabs()
 {
-    Window w;
+    Window w(twoPeople);
     QCOMPARE(w.tab->cxGrid1->printTitle(), QString("Perosnel Takip"));
     QCOMPARE(w.main->raporlar1->grid(1)->printTitle(),
              QString("Raporlar-1 - Sigortası 15 gün içinde bitecek araçlar"));
-    QCOMPARE(listTitle(w.main->raporlar1->grid(0), "ÖRNEK A.Ş."),
+    QCOMPARE(listTitle(*w.main->raporlar1->grid(0), "ÖRNEK A.Ş."),
              QString("Raporlar-1 - İGS Eğitimi 30 gün içinde bitecek personeller - ÖRNEK A.Ş."));
+    // A per-person window names the person.
+    TFrm_Zimmet window(TFrm_Zimmet::Kind::Kkd, w.main.get());
+    QCOMPARE(listTitle(*window.cxGrid1, "ÖRNEK A.Ş."),
+             QString("KKD Zimmeti - AYŞE GÜNEŞ - ÖRNEK A.Ş."));
 }
 
 QTEST_MAIN(TestAnaForm)
