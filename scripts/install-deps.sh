@@ -9,11 +9,13 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-ibase
   libgl-dev libx11-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # firebird3.0-server: the several-users test starts a server of its own.
-  pkgs+=(python3 python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui firebird3.0-server)
+  # poppler-utils: the PDF test reads the written file back with pdftotext.
+  pkgs+=(python3 python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui firebird3.0-server
+         poppler-utils)
 fi
 
 missing=()

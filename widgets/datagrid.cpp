@@ -10,7 +10,9 @@
 #include "dataset/datasetmodel.h"
 #include "dataset/formats.h"
 #include "widgets/errorreport.h"
+#include "widgets/gridprint.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCollator>
 #include <QElapsedTimer>
@@ -92,6 +94,18 @@ void DataGrid::Private::build()
     view->setPalette(pal);
     delegate = new CellDelegate(this, view);
     view->setItemDelegate(delegate);
+    // The context menu of every list: print it, or write it to a PDF file.
+    auto *printAction = new QAction(QStringLiteral("Yazdır..."), q);
+    printAction->setObjectName(QStringLiteral("gridPrintAction"));
+    QObject::connect(printAction, &QAction::triggered, q,
+                     [this] { guarded(q, [&] { gridprint::print(*q, q); }); });
+    auto *pdfAction = new QAction(QStringLiteral("PDF Olarak Kaydet..."), q);
+    pdfAction->setObjectName(QStringLiteral("gridPdfAction"));
+    QObject::connect(pdfAction, &QAction::triggered, q,
+                     [this] { guarded(q, [&] { gridprint::savePdf(*q, q); }); });
+    view->addAction(printAction);
+    view->addAction(pdfAction);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(view, 1);
 
     footer = new FooterBar(this, q);
@@ -988,4 +1002,35 @@ QString DataGrid::footerText(int column) const
 {
     d->computeFooter();
     return d->footerTexts.value(column);
+}
+
+namespace {
+std::function<QString(const DataGrid &)> &defaultTitleProvider()
+{
+    static std::function<QString(const DataGrid &)> f;
+    return f;
+}
+} // namespace
+
+void DataGrid::setTitleProvider(std::function<QString()> title)
+{
+    d->titleProvider = std::move(title);
+}
+
+void DataGrid::setDefaultTitleProvider(std::function<QString(const DataGrid &)> title)
+{
+    defaultTitleProvider() = std::move(title);
+}
+
+QString DataGrid::ownTitle() const
+{
+    return d->titleProvider ? d->titleProvider() : QString();
+}
+
+QString DataGrid::printTitle() const
+{
+    if (const auto &f = defaultTitleProvider())
+        return f(*this);
+    const QString own = ownTitle();
+    return own.isEmpty() ? window()->windowTitle() : own;
 }

@@ -24,6 +24,8 @@
 //   or Alt+Down). Text that does not convert (a date that does not exist)
 //   is refused with a message and stays in its editor to be corrected; the
 //   focus stays on its row.
+// - Its context menu prints the list ("Yazdır...", with a preview) or writes
+//   it to a PDF file ("PDF Olarak Kaydet..."); see widgets/gridprint.h.
 // - The layout (order, visibility, widths, alignment, sort) is stored in and
 //   restored from an INI file; the filter is not stored.
 //
@@ -43,6 +45,12 @@
 #include <vector>
 
 class QTableView;
+class DataGrid;
+
+namespace gridprint {
+struct Table;
+Table fromGrid(const DataGrid &grid);
+} // namespace gridprint
 
 struct GridColumn
 {
@@ -182,6 +190,17 @@ public:
 
     ExportTable exportTable() const;
 
+    // The title line of the list's print-out and PDF: the tab and sub-page
+    // captions (or the window's own title) and the company. The grid's own
+    // provider gives the list's caption where the tabs do not tell it (a
+    // per-person window names the person); the program-wide provider (set by
+    // the main window, which knows the company and its tabs) composes the
+    // line; without one the line is the grid's caption, else its window's.
+    void setTitleProvider(std::function<QString()> title);
+    QString ownTitle() const; // "" without a provider of the grid's own
+    static void setDefaultTitleProvider(std::function<QString(const DataGrid &)> title);
+    QString printTitle() const;
+
 signals:
     void focusedRowChanged(int row);
 
@@ -192,5 +211,7 @@ public:
     struct Private;
 
 private:
+    friend gridprint::Table gridprint::fromGrid(const DataGrid &grid);
+
     std::unique_ptr<Private> d;
 };

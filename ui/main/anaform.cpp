@@ -1,6 +1,7 @@
 #include "ui/main/anaform.h"
 
 #include "data/datamodul.h"
+#include "data/datamodul_firma.h"
 #include "protocol/editprotocol.h"
 #include "protocol/keyboard.h"
 #include "settings/settingspaths.h"
@@ -8,6 +9,7 @@
 #include "ui/admin/kullanici.h"
 #include "ui/lists/reporttab.h"
 #include "ui/main/hakkinda.h"
+#include "ui/main/statusline.h"
 #include "ui/personnel/personeltab.h"
 #include "ui/vehicles/aractab.h"
 #include "ui/vehicles/iskartitab.h"
@@ -22,6 +24,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -161,6 +164,26 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     fill(sheet14, isKarti);
     buildListTabs();
 
+    // 2a. The reminder counts at the bottom; a click shows their tab.
+    statusLine = new ReminderStatusLine(this);
+    statusBar()->addWidget(statusLine, 1);
+    statusBar()->setSizeGripEnabled(false);
+    auto showTab = [this](const char *sheet) {
+        cxPageControl1->setCurrentWidget(
+            cxPageControl1->findChild<QWidget *>(QLatin1String(sheet)));
+    };
+    connect(statusLine, &ReminderStatusLine::expiredClicked, this,
+            [showTab] { showTab("cxTabSheet15"); });
+    connect(statusLine, &ReminderStatusLine::dueClicked, this,
+            [showTab] { showTab("cxTabSheet7"); });
+    // The lists' print-outs are titled with their tabs and the company.
+    if (Frm_DataModule_Firma && Frm_DataModule_Firma->Tbl_Firmalar.isOpen() &&
+        Frm_DataModule_Firma->Tbl_Firmalar.currentIndex() >= 0)
+        m_companyTitle =
+            Frm_DataModule_Firma->Tbl_Firmalar.fieldValue(QStringLiteral("UNVANI")).toString();
+    DataGrid::setDefaultTitleProvider(
+        [this](const DataGrid &grid) { return listTitle(grid, m_companyTitle); });
+
     // Placed over the desktop's work area; the size is fixed from then on.
     fitToWorkArea();
 
@@ -198,6 +221,7 @@ void TFRMANAFORM::buildListTabs()
 
 TFRMANAFORM::~TFRMANAFORM()
 {
+    DataGrid::setDefaultTitleProvider({});
     if (FRMANAFORM == this)
         FRMANAFORM = nullptr;
 }
@@ -279,6 +303,10 @@ void TFRMANAFORM::FormShow()
     Frm_DataModule->Tbl_Arac.open();
     // The job cards open when their tab is first shown.
     Frm_DataModule->Tbl_IsTipi.open();
+    auto &m = *Frm_DataModule;
+    statusLine->refresh(m.Database, m.pFIBTransaction1);
+    connect(&m.pFIBTransaction1, &fb::Transaction::committed, statusLine,
+            [this, &m] { statusLine->refreshSoon(m.Database, m.pFIBTransaction1); });
 }
 
 bool TFRMANAFORM::settlePendingRecords()

@@ -15,6 +15,7 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class ReminderStatusLine;
 class TListelerTab;
 class TAracIsKartiTab;
 class TAracTab;
@@ -42,11 +43,14 @@ public:
     QAction *dxBarButton2 = nullptr; // "Şirketim"
     QTabWidget *cxPageControl1 = nullptr;
     TPersonelTab *personel = nullptr;
-    TListelerTab *listeler = nullptr; // on cxTabSheet3
-    TReportTab *raporlar1 = nullptr;  // on cxTabSheet7
-    TReportTab *raporlar2 = nullptr;  // on cxTabSheet15
+    TListelerTab *listeler = nullptr;   // on cxTabSheet3
+    TReportTab *raporlar1 = nullptr;    // on cxTabSheet7
+    TReportTab *raporlar2 = nullptr;    // on cxTabSheet15
     TAracTab *arac = nullptr;           // on cxTabSheet2
     TAracIsKartiTab *isKarti = nullptr; // on cxTabSheet14
+    // The bottom line with the reminder counts, counted when the window
+    // opens and after every save (a commit of the company transaction).
+    ReminderStatusLine *statusLine = nullptr;
 
     // The vehicle list, whose layout is kept in "AracListe" (null while the
     // vehicle tab has no grid).
@@ -82,6 +86,7 @@ private:
     static bool shiftHeld();
 
     DataGrid *m_aracListe = nullptr;
+    QString m_companyTitle; // of the signed-in company, for the lists' print-outs
     QString m_layoutFile;
     bool m_formShowRun = false;
     bool m_collectShowError = false;

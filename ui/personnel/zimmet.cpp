@@ -173,6 +173,11 @@ TFrm_Zimmet::TFrm_Zimmet(Kind kind, QWidget *parent)
         cxGrid1->setHeaderFilterEnabled(c, columns[c].field == QLatin1String("MIKTAR"));
     cxGrid1->setColumnsFillWidth(true);
     cxGrid1->setEnterMovesToNextCell(true);
+    // A print-out of the list names the person it belongs to.
+    cxGrid1->setTitleProvider([caption = windowTitle()] {
+        return caption + QStringLiteral(" - ") +
+               Frm_DataModule->Tbl_Personel.fieldValue(QStringLiteral("ADI_SOYADI")).toString();
+    });
     cxGrid1->setDataSet(m_dataSet);
 
     // 3. The silver bottom strip: "Kaydet", "Vazgeç" at the right edge.

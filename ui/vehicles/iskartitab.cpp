@@ -2,6 +2,7 @@
 
 #include "data/datamodul.h"
 #include "ui/lists/excelexport.h"
+#include "ui/vehicles/iskartiuyari.h"
 #include "ui/vehicles/istipi.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -108,6 +110,10 @@ void TAracIsKartiTab::buildPanel()
     rowLayout->addWidget(cxButton21);
     f.row(QStringLiteral("İş Tipi :"), isTipiRow, {isTipiEdit});
     f.line("cxDBTextEdit21", "ACIKLAMA", QStringLiteral("Açıkama :"));
+    // What has lapsed on the card's date, in red while the card is edited.
+    auto *warning = new QLabel(Panel16);
+    f.row(QString(), warning);
+    new JobCardWarning(f.dataSet(), arac, &Frm_DataModule->Tbl_Personel, warning, this);
 }
 
 void TAracIsKartiTab::buildList()

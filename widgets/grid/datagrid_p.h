@@ -65,6 +65,7 @@ struct DataGrid::Private
     mutable QStringList footerTexts;
 
     bool enterNextCell = false;
+    std::function<QString()> titleProvider;
 
     QPointer<QLineEdit> editor;
     QPersistentModelIndex editorIndex;

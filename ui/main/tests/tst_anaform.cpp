@@ -7,14 +7,19 @@
 #include "fb/statement.h"
 #include "fb/testing/tempdatabase.h"
 #include "protocol/editprotocol.h"
+#include "ui/lists/reportpage.h"
+#include "ui/lists/reporttab.h"
 #include "ui/main/anaform.h"
+#include "ui/main/statusline.h"
 #include "ui/personnel/personeltab.h"
+#include "ui/personnel/zimmet.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedits.h"
 #include "widgets/testing/scripteddialogs.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +132,9 @@ private slots:
     void closingStoresVehicleListLayoutWithoutFilter();
     void aboutWindow();
     void personButtonsGuardAnEmptyRegister();
+    void reminderLineCountsAtOpenAndAfterSaves();
+    void reminderLineStaysEmptyWhenTheCountFails();
+    void printTitlesNameTheTabs();
 };
 
 void TestAnaForm::windowAndTabs()
@@ -595,6 +603,67 @@ void TestAnaForm::personButtonsGuardAnEmptyRegister()
         QCOMPARE(w.dialogs.calls[0].caption, QString("ORV Personel Araç Takip 5.0.1"));
         QCOMPARE(w.dialogs.calls[0].icon, Icon::None);
     }
+}
+
+// The bottom line counts at opening and after every save; its parts show
+// their reminder tabs.
+void TestAnaForm::reminderLineCountsAtOpenAndAfterSaves()
+{
+    const QDate today(2024, 5, 10);
+    reports::setToday([today] { return today; });
+    Window w(R"(
+        insert into personel (id, adi_soyadi, ehliyet) values (1, 'AYŞE GÜNEŞ', '2024-05-09');
+        insert into personel (id, adi_soyadi, src) values (2, 'ŞÜKRÜ ÇELİK', '2024-06-09');
+        set generator gen_personel_id to 2;
+    )");
+    ReminderStatusLine *line = w.main->findChild<ReminderStatusLine *>("lblHatirlatma");
+    QVERIFY(line && line->isVisible());
+    QVERIFY2(line->text().contains("Süresi geçen: 1 personel belgesi") &&
+                 line->text().contains("15/30 gün içinde: 1"),
+             qPrintable(line->text()));
+
+    // A save through the personnel tab counts again: a licence that ran out yesterday.
+    w.tab->cxButton1->click();
+    QTest::keyClicks(w.tab->cxDBTextEdit1, "ali veli");
+    w.personel().setFieldValue("EHLIYET", today.addDays(-1));
+    w.tab->cxButton4->click();
+    QTRY_VERIFY2(line->text().contains("Süresi geçen: 2 personel belgesi"),
+                 qPrintable(line->text()));
+
+    emit line->linkActivated("r2");
+    QCOMPARE(w.main->cxPageControl1->currentWidget()->objectName(), QString("cxTabSheet15"));
+    emit line->linkActivated("r1");
+    QCOMPARE(w.main->cxPageControl1->currentWidget()->objectName(), QString("cxTabSheet7"));
+    reports::setToday({});
+}
+
+// A database without the company's tables: the line is empty and nothing is shown.
+void TestAnaForm::reminderLineStaysEmptyWhenTheCountFails()
+{
+    fb::testing::TempDatabase db;
+    fb::Connection c;
+    c.open(db.options());
+    fb::Transaction t(&c);
+    ScriptedDialogs dialogs;
+    ReminderStatusLine line;
+    line.setText("eski");
+    line.refresh(c, t);
+    QCOMPARE(line.text(), QString());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void TestAnaForm::printTitlesNameTheTabs()
+{
+    Window w(twoPeople);
+    QCOMPARE(w.tab->cxGrid1->printTitle(), QString("Perosnel Takip"));
+    QCOMPARE(w.main->raporlar1->grid(1)->printTitle(),
+             QString("Raporlar-1 - Sigortası 15 gün içinde bitecek araçlar"));
+    QCOMPARE(listTitle(*w.main->raporlar1->grid(0), "ÖRNEK A.Ş."),
+             QString("Raporlar-1 - İGS Eğitimi 30 gün içinde bitecek personeller - ÖRNEK A.Ş."));
+    // A per-person window names the person.
+    TFrm_Zimmet window(TFrm_Zimmet::Kind::Kkd, w.main.get());
+    QCOMPARE(listTitle(*window.cxGrid1, "ÖRNEK A.Ş."),
+             QString("KKD Zimmeti - AYŞE GÜNEŞ - ÖRNEK A.Ş."));
 }
 
 QTEST_MAIN(TestAnaForm)
