@@ -415,6 +415,11 @@ void TestXlsxReader::refused_data()
                cell("table:number-columns-repeated=\"16384\" office:value-type=\"string\"", "x"),
                "table:number-rows-repeated=\"1048576\""))
         << "milyondan çok dolu hücre";
+    QTest::newRow("text document")
+        << zipOf({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                  {QStringLiteral("content.xml"), "<office:document-content/>"}})
+        << "OpenDocument belgesi (application/vnd.oasis.opendocument.text), ama çalışma tablosu "
+           "değil";
     QTest::newRow("some other zip")
         << zipOf({{QStringLiteral("word/document.xml"), "<w/>"}}) << "çalışma kitabı yok";
     QTest::newRow("no worksheet") << zipOf({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}})
