@@ -384,6 +384,10 @@ void TestXlsxReader::refused_data()
         << odsOf(row(cell("office:value-type=\"string\"", "x")),
                  "<manifest><file-entry><encryption-data/></file-entry></manifest>")
         << "parola korumalı";
+    QTest::newRow("manifest of megabytes")
+        << odsOf(row(cell("office:value-type=\"string\"", "x")),
+                 "<manifest>" + QByteArray(2 << 20, ' ') + "</manifest>")
+        << "\"META-INF/manifest.xml\" bölümü beklenmedik kadar büyük";
     QTest::newRow("missing shared strings")
         << xlsxOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
         << "metin tablosu (sharedStrings) eksik";
