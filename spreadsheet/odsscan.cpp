@@ -95,6 +95,13 @@ public:
 
     std::unique_ptr<TextSheet> run()
     {
+        if (m_archive.contains(QStringLiteral("mimetype"))) {
+            // A text document or a presentation has a content.xml too.
+            const QByteArray type = readPart(m_archive, QStringLiteral("mimetype")).left(200);
+            if (!type.contains("spreadsheet"))
+                refuse(QStringLiteral("OpenDocument belgesi (%1), ama çalışma tablosu değil.")
+                           .arg(QString::fromUtf8(type).trimmed()));
+        }
         if (m_archive.contains(QStringLiteral("META-INF/manifest.xml"))) {
             // An encrypted document keeps its parts deflated and then
             // encrypted; the manifest says so.

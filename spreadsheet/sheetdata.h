@@ -1,9 +1,10 @@
 #pragma once
 
 // What a workbook format's parser leaves behind for xls::Reader: the cells
-// of one worksheet, served as text. Each format (today Excel 97-2003; a later
-// .xlsx or .ods parser alike) implements it; the Reader picks the parser by
-// the file's content and knows nothing else of the format.
+// of one worksheet, served as text. Each format implements it (Excel 97-2003
+// in workbookscan, .xlsx and .ods through TextSheet in textsheet.h); the
+// Reader picks the parser by the file's content and knows nothing else of
+// the format.
 
 #include <QString>
 

@@ -101,11 +101,21 @@ private:
     QString m_name;
 };
 
-inline QByteArray readPart(zip::Archive &archive, const QString &name)
+// A small part read whole (the package's type, its manifest); larger than
+// `most` bytes it is refused.
+inline QByteArray readPart(zip::Archive &archive, const QString &name, qsizetype most = 1 << 20)
 {
-    QByteArray bytes;
-    if (!archive.read(name, &bytes))
+    zip::Stream in;
+    if (!in.open(archive, name))
         refuse(archive.error());
+    QByteArray bytes;
+    while (!in.atEnd()) {
+        bytes += in.next();
+        if (in.failed())
+            refuse(in.error());
+        if (bytes.size() > most)
+            refuse(QStringLiteral("\"%1\" bölümü beklenmedik kadar büyük.").arg(name));
+    }
     return bytes;
 }
 

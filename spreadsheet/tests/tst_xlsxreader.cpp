@@ -384,6 +384,10 @@ void TestXlsxReader::refused_data()
         << odsOf(row(cell("office:value-type=\"string\"", "x")),
                  "<manifest><file-entry><encryption-data/></file-entry></manifest>")
         << "parola korumalı";
+    QTest::newRow("manifest of megabytes")
+        << odsOf(row(cell("office:value-type=\"string\"", "x")),
+                 "<manifest>" + QByteArray(2 << 20, ' ') + "</manifest>")
+        << "\"META-INF/manifest.xml\" bölümü beklenmedik kadar büyük";
     QTest::newRow("missing shared strings")
         << xlsxOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
         << "metin tablosu (sharedStrings) eksik";
@@ -415,6 +419,11 @@ void TestXlsxReader::refused_data()
                cell("table:number-columns-repeated=\"16384\" office:value-type=\"string\"", "x"),
                "table:number-rows-repeated=\"1048576\""))
         << "milyondan çok dolu hücre";
+    QTest::newRow("text document")
+        << zipOf({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                  {QStringLiteral("content.xml"), "<office:document-content/>"}})
+        << "OpenDocument belgesi (application/vnd.oasis.opendocument.text), ama çalışma tablosu "
+           "değil";
     QTest::newRow("some other zip")
         << zipOf({{QStringLiteral("word/document.xml"), "<w/>"}}) << "çalışma kitabı yok";
     QTest::newRow("no worksheet") << zipOf({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}})
