@@ -1050,38 +1050,53 @@ bool buildWorkbookStream(const Sheet &sheet, QByteArray *stream, QString *error,
     return true;
 }
 
-bool Writer::write(const QString &path, const Sheet &sheet)
+bool saveWorkbook(const QString &path,
+                  const std::function<bool(QByteArray *, QString *, int *)> &build,
+                  const std::function<bool(QIODevice &, const QByteArray &)> &store, QString *error,
+                  int *sheetCount)
 {
-    m_error.clear();
-    m_sheetCount = 0;
     if (path.isEmpty()) {
-        m_error = QStringLiteral("Dosya yazılamadı: dosya adı boş.");
+        *error = QStringLiteral("Dosya yazılamadı: dosya adı boş.");
         return false;
     }
-    QByteArray stream;
+    QByteArray bytes;
     QString why;
     int sheets = 0;
-    if (!buildWorkbookStream(sheet, &stream, &why, &sheets)) {
-        m_error =
-            QStringLiteral("Dosya yazılmadı: %1: %2").arg(QDir::toNativeSeparators(path), why);
+    if (!build(&bytes, &why, &sheets)) {
+        *error = QStringLiteral("Dosya yazılmadı: %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_error = fileError(path, file.errorString());
+        *error = fileError(path, file.errorString());
         return false;
     }
-    if (!cfb::writeSingleStream(file, QStringLiteral("Workbook"), stream)) {
-        m_error = fileError(path, file.errorString());
+    if (!store(file, bytes)) {
+        *error = fileError(path, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        m_error = fileError(path, file.errorString());
+        *error = fileError(path, file.errorString());
         return false;
     }
-    m_sheetCount = sheets;
+    *sheetCount = sheets;
     return true;
+}
+
+bool Writer::write(const QString &path, const Sheet &sheet)
+{
+    m_error.clear();
+    m_sheetCount = 0;
+    return saveWorkbook(
+        path,
+        [&](QByteArray *bytes, QString *why, int *sheets) {
+            return buildWorkbookStream(sheet, bytes, why, sheets);
+        },
+        [](QIODevice &file, const QByteArray &bytes) {
+            return cfb::writeSingleStream(file, QStringLiteral("Workbook"), bytes);
+        },
+        &m_error, &m_sheetCount);
 }
 
 } // namespace xls

@@ -45,6 +45,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class QIODevice;
+
 #include <vector>
 
 namespace xls {
@@ -81,5 +85,14 @@ private:
 // Returns false and sets *error when the data cannot be stored in the format.
 bool buildWorkbookStream(const Sheet &sheet, QByteArray *stream, QString *error,
                          int *sheetCount = nullptr);
+
+// Writes a workbook file through a save file, so that a failure leaves what
+// was at `path` as it was: `build` makes the bytes (false with the reason),
+// `store` puts them into the open file. Returns false with the Turkish
+// sentence in *error.
+bool saveWorkbook(const QString &path,
+                  const std::function<bool(QByteArray *, QString *, int *)> &build,
+                  const std::function<bool(QIODevice &, const QByteArray &)> &store, QString *error,
+                  int *sheetCount);
 
 } // namespace xls

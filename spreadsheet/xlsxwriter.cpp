@@ -312,11 +312,6 @@ const char kRootRels[] =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"xl/workbook.xml\"/></Relationships>";
 
-QString fileError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Dosya yazılamadı: %1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
 } // namespace
 
 bool XlsxWriter::build(const Sheet &sheet, QByteArray *file, QString *error, int *sheetCount)
@@ -421,34 +416,13 @@ bool XlsxWriter::write(const QString &path, const Sheet &sheet)
 {
     m_error.clear();
     m_sheetCount = 0;
-    if (path.isEmpty()) {
-        m_error = QStringLiteral("Dosya yazılamadı: dosya adı boş.");
-        return false;
-    }
-    QByteArray bytes;
-    QString why;
-    int sheets = 0;
-    if (!build(sheet, &bytes, &why, &sheets)) {
-        m_error =
-            QStringLiteral("Dosya yazılmadı: %1: %2").arg(QDir::toNativeSeparators(path), why);
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = fileError(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        m_error = fileError(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_error = fileError(path, file.errorString());
-        return false;
-    }
-    m_sheetCount = sheets;
-    return true;
+    return saveWorkbook(
+        path,
+        [&](QByteArray *bytes, QString *why, int *sheets) {
+            return build(sheet, bytes, why, sheets);
+        },
+        [](QIODevice &file, const QByteArray &bytes) { return file.write(bytes) == bytes.size(); },
+        &m_error, &m_sheetCount);
 }
 
 } // namespace xls
