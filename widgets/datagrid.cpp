@@ -273,7 +273,7 @@ void DataGrid::Private::startPreparing()
     prepareColumn = 0;
     prepareRow = 0;
     prepareGeneration = cache->generation();
-    prepareTimer->start();
+    prepareTimer->start(0);
 }
 
 // A few milliseconds at a time, so that the program stays responsive: the
@@ -303,7 +303,7 @@ void DataGrid::Private::prepareStep()
             if (cache->foldedTextCount(f) > TextCache::MaxSeenTexts)
                 break; // values that hardly repeat: worked out when typed for
             if (slice.elapsed() >= 8) {
-                prepareTimer->start();
+                prepareTimer->start(0);
                 return;
             }
         }
@@ -482,6 +482,10 @@ void DataGrid::Private::filterEdited(int column, const QString &text)
         return;
     filterTexts[column] = text;
     applyFilter();
+    // While the user types, the idle preparation waits, so that the rows
+    // show at once.
+    if (prepareTimer && prepareTimer->isActive())
+        prepareTimer->start(200);
 }
 
 void DataGrid::Private::chooseHeaderFilter(int column, const std::optional<QString> &value)
