@@ -42,6 +42,16 @@ std::unique_ptr<detail::SheetData> readXls(QIODevice &in, QString *why)
 // spreadsheet, told apart by the members it holds.
 std::unique_ptr<detail::SheetData> readPackage(QIODevice &in, QString *why)
 {
+    // The package is read into memory whole: a file far larger than any list
+    // is refused before it is.
+    constexpr qint64 kMaxPackage = 512 << 20;
+    if (in.size() > kMaxPackage) {
+        *why = QStringLiteral("dosya çok büyük (%1 MB); en çok %2 MB'lık bir çalışma kitabı "
+                              "okunabilir.")
+                   .arg(in.size() >> 20)
+                   .arg(kMaxPackage >> 20);
+        return nullptr;
+    }
     const QByteArray bytes = in.readAll();
     zip::Archive archive;
     if (!archive.open(bytes)) {

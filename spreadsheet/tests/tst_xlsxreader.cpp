@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -147,6 +149,7 @@ private slots:
     void odsCells();
     void refused_data();
     void refused();
+    void oversizedPackageRefused();
 };
 
 void TestXlsxReader::writerRoundTrip_data()
@@ -452,6 +455,23 @@ void TestXlsxReader::refused()
              qPrintable(r.errorString()));
     QVERIFY2(r.errorString().contains(says), qPrintable(r.errorString()));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A package far larger than any list is refused before it is read into
+// memory (a sparse file: nothing is written to the disk).
+void TestXlsxReader::oversizedPackageRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("büyük.xlsx"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04");
+    QVERIFY(f.resize(qint64(600) << 20));
+    f.close();
+    xls::Reader r;
+    QVERIFY(!r.open(path));
+    QVERIFY2(r.errorString().contains(QStringLiteral("dosya çok büyük (600 MB)")),
+             qPrintable(r.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
