@@ -2,14 +2,18 @@
 
 // The benchmarks' whole-process measuring: a reading run that prints its
 // cells and peak memory, a child process timed from fork to exit, and the
-// minimum and median of the runs.
+// minimum and median of the runs; the list both benchmarks write and read.
 
 #include "xlsreader.h"
+#include "xlswriter.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,5 +136,84 @@ struct Figures
                     ok ? "" : "  (A RUN FAILED)");
     }
 };
+
+// The benchmarks' list: 10 columns of texts, numbers and dates, and its CSV.
+inline const QString kPython = QStringLiteral("/usr/bin/python3");
+
+struct Timed
+{
+    bool ok = false;
+    double seconds = 0; // wall clock of the whole command
+    QString output;
+};
+
+inline Timed runTimed(const QString &program, const QStringList &args)
+{
+    QElapsedTimer clock;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    clock.start();
+    p.start(program, args);
+    Timed t;
+    t.ok = p.waitForStarted(20000) && p.waitForFinished(30 * 60 * 1000) &&
+           p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    t.seconds = clock.nsecsElapsed() / 1e9;
+    t.output = QString::fromUtf8(p.readAll()).trimmed();
+    return t;
+}
+
+inline xls::Sheet makeData(int rows)
+{
+    const QStringList names = {QStringLiteral("Çağrı Işık"), QStringLiteral("Ayşe Öztürk"),
+                               QStringLiteral("Mehmet Şahin"), QStringLiteral("İpek Güneş"),
+                               QStringLiteral("Oğuz Kılıç")};
+    const QStringList cities = {QStringLiteral("İstanbul"), QStringLiteral("Ankara"),
+                                QStringLiteral("İzmir"),    QStringLiteral("Eskişehir"),
+                                QStringLiteral("Muğla"),    QStringLiteral("Çanakkale")};
+    xls::Sheet s;
+    s.captions = {QStringLiteral("Plaka"),         QStringLiteral("Sürücü"),
+                  QStringLiteral("Model yılı"),    QStringLiteral("Yakıt (lt)"),
+                  QStringLiteral("Muayene"),       QStringLiteral("Şehir"),
+                  QStringLiteral("Kilometre"),     QStringLiteral("Tutar"),
+                  QStringLiteral("Sigorta bitiş"), QStringLiteral("Not")};
+    s.rows.reserve(size_t(rows));
+    const QDate base(2020, 1, 1); // the two date columns run to 2031
+    for (int i = 0; i < rows; ++i) {
+        s.rows.push_back(
+            {QStringLiteral("%1 ABC %2").arg(1 + i % 81, 2, 10, QLatin1Char('0')).arg(i),
+             names[i % names.size()], 1995 + i % 30, 20.5 + (i % 400) * 0.25,
+             base.addDays(i % 4383), cities[i % cities.size()], 1000 + i * 37, (i % 10000) * 1.15,
+             base.addDays(365 + i % 4018), QStringLiteral("Not %1").arg(i % 1000)});
+    }
+    return s;
+}
+
+inline QString csvField(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 17);
+    QString s = v.toString();
+    if (s.contains(u',') || s.contains(u'"'))
+        s = u'"' + s.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return s;
+}
+
+inline bool writeCsv(const QString &path, const xls::Sheet &s)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&f);
+    out << s.captions.join(u',') << '\n';
+    for (const auto &row : s.rows) {
+        QStringList fields;
+        for (const QVariant &v : row)
+            fields << csvField(v);
+        out << fields.join(u',') << '\n';
+    }
+    return true;
+}
 
 } // namespace bench
