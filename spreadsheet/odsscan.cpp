@@ -74,20 +74,6 @@ QString dateValueText(QStringView v)
     return dateOnly(d) + u' ' + clock(secs / 3600, secs / 60 % 60, secs % 60);
 }
 
-QString errorNamed(QStringView name)
-{
-    static const QHash<QString, QString> names{
-        {QStringLiteral("#NULL!"), QStringLiteral("#BOŞ!")},
-        {QStringLiteral("#DIV/0!"), QStringLiteral("#SAYI/0!")},
-        {QStringLiteral("#VALUE!"), QStringLiteral("#DEĞER!")},
-        {QStringLiteral("#REF!"), QStringLiteral("#BAŞV!")},
-        {QStringLiteral("#NAME?"), QStringLiteral("#AD?")},
-        {QStringLiteral("#NUM!"), QStringLiteral("#SAYI!")},
-        {QStringLiteral("#N/A"), QStringLiteral("#YOK")},
-    };
-    return names.value(name.trimmed().toString(), QStringLiteral("#HATA!"));
-}
-
 class OdsScanner
 {
 public:

@@ -414,6 +414,20 @@ QString valueText(double v, Shown shown, bool date1904)
     return shown == Shown::Date ? date : date + QLatin1Char(' ') + time;
 }
 
+QString errorNamed(QStringView name)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("#NULL!"), QStringLiteral("#BOŞ!")},
+        {QStringLiteral("#DIV/0!"), QStringLiteral("#SAYI/0!")},
+        {QStringLiteral("#VALUE!"), QStringLiteral("#DEĞER!")},
+        {QStringLiteral("#REF!"), QStringLiteral("#BAŞV!")},
+        {QStringLiteral("#NAME?"), QStringLiteral("#AD?")},
+        {QStringLiteral("#NUM!"), QStringLiteral("#SAYI!")},
+        {QStringLiteral("#N/A"), QStringLiteral("#YOK")},
+    };
+    return names.value(name.trimmed().toString(), QStringLiteral("#HATA!"));
+}
+
 QString errorText(quint8 code)
 {
     switch (code) {

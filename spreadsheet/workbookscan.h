@@ -47,5 +47,7 @@ QString dateOnly(const QDate &date);
 QString clock(qint64 hours, int minutes, int seconds);
 // Excel's error code of a BIFF cell as Turkish Excel shows it ("#SAYI/0!").
 QString errorText(quint8 code);
+// Excel's error by its English name ("#DIV/0!") as Turkish Excel shows it.
+QString errorNamed(QStringView name);
 
 } // namespace xls::detail

@@ -54,20 +54,6 @@ QHash<QString, Relation> relations(zip::Archive &archive, const QString &part)
     return out;
 }
 
-QString errorNamed(QStringView name)
-{
-    static const QHash<QString, QString> names{
-        {QStringLiteral("#NULL!"), QStringLiteral("#BOŞ!")},
-        {QStringLiteral("#DIV/0!"), QStringLiteral("#SAYI/0!")},
-        {QStringLiteral("#VALUE!"), QStringLiteral("#DEĞER!")},
-        {QStringLiteral("#REF!"), QStringLiteral("#BAŞV!")},
-        {QStringLiteral("#NAME?"), QStringLiteral("#AD?")},
-        {QStringLiteral("#NUM!"), QStringLiteral("#SAYI!")},
-        {QStringLiteral("#N/A"), QStringLiteral("#YOK")},
-    };
-    return names.value(name.trimmed().toString(), QStringLiteral("#HATA!"));
-}
-
 // Characters XML cannot carry come as "_x0001_" in the texts ("_x005F_"
 // for a literal underscore before such a pattern).
 QString unescaped(QString s)
